@@ -14,9 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
-
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -29,20 +26,6 @@ QString copyOfFixture(const QTemporaryDir &dir, const QString &name)
         return {};
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     return copy;
-}
-
-// The names in a folder as bytes; QDir cannot list a name that is not UTF-8.
-QList<QByteArray> entriesOf(const QByteArray &folder)
-{
-    QList<QByteArray> names;
-    if (DIR *dir = ::opendir(folder.constData())) {
-        while (const dirent *entry = ::readdir(dir)) {
-            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
-                names.append(entry->d_name);
-        }
-        ::closedir(dir);
-    }
-    return names;
 }
 
 } // namespace
@@ -122,13 +105,7 @@ void TestRegressions::nonUtf8NameKeepsItsBytes()
     struct stat info {};
     QCOMPARE(::stat(native.constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0644));
-    QByteArray written;
-    if (std::FILE *file = std::fopen(native.constData(), "rb")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            written.append(buffer, qsizetype(n));
-        std::fclose(file);
-    }
+    const QByteArray written = readNative(native);
     QCOMPARE(QColor(JpegCodec::decode(written, 1).pixel(1, 1)).blue() > 200, true);
     // Nothing else was left in the folder: no temporary file, no misspelt copy.
     QCOMPARE(entriesOf(native.left(native.lastIndexOf('/'))), QList<QByteArray>{native.mid(native.lastIndexOf('/') + 1)});

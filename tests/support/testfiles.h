@@ -4,7 +4,13 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <dirent.h>
 
 // The whole file, or nothing when it cannot be read.
 inline QByteArray readAll(const QString &path)
@@ -22,4 +28,32 @@ inline QByteArray wide(const QString &text)
         bytes.append(char(c.unicode() >> 8));
     }
     return bytes;
+}
+
+// The whole file named by bytes, for names QFile cannot spell (not UTF-8).
+inline QByteArray readNative(const QByteArray &path)
+{
+    QByteArray bytes;
+    if (std::FILE *file = std::fopen(path.constData(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, qsizetype(n));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// The names in a folder as bytes, sorted; QDir cannot list a name that is not UTF-8.
+inline QList<QByteArray> entriesOf(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names.append(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -2,6 +2,7 @@
 #include "main1/main1.h"
 
 #include "error.h"
+#include "paths/atomicfile.h"
 #include "picture/jpegcodec.h"
 
 #include <QBuffer>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -28,15 +28,6 @@ constexpr int ViewerJpegQuality = 90;
 [[noreturn]] void cannotCreate(const QString &path, const QString &reason)
 {
     throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotCreate(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        cannotCreate(path, file.errorString());
 }
 
 QByteArray bitmapBytes(const QImage &image)
@@ -83,7 +74,7 @@ void TForm1::TntButton8Click()
         return;
     // A JPEG source is written as it was read: no second loss at another quality.
     if (!index && !view->jpegData().isEmpty())
-        writeBytes(path, view->jpegData());
+        WriteFileAtomically(path, view->jpegData());
     else
         JpegCodec::writeFile(view->image(), Quality->value(), path);
 }

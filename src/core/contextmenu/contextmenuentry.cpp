@@ -2,11 +2,11 @@
 
 #include "contextmenu/folderactionfiles.h"
 #include "error.h"
+#include "paths/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -47,10 +47,11 @@ bool writeEntryFile(const EntryFile &file)
 {
     if (!QDir().mkpath(QFileInfo(file.path).absolutePath()))
         return false;
-    QSaveFile out(file.path);
-    const QByteArray bytes = file.content.toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    try {
+        WriteFileAtomically(file.path, file.content.toUtf8());
+    } catch (const PictoloomError &) {
         return false;
+    }
     if (!file.executable)
         return true;
     // KDE runs only service menus the user marked executable, Nautilus only

@@ -3,16 +3,19 @@
 #include "ListFiles/localpath.h"
 #include "error.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Written with the system calls rather than QSaveFile: QSaveFile spells names as
+// UTF-8 (a name holding other bytes, see LocalPath, would come out as another
+// name), and its commit() reports success when the last buffered bytes could
+// not be written, replacing the file with a shorter one on a full disk.
 
 namespace {
 
@@ -36,22 +39,44 @@ struct TemporaryFile
     }
 };
 
-// QFile spells names as UTF-8, so a name holding other bytes (see LocalPath)
-// would come out as another name. Such a file is written with the name's own
-// bytes, through a temporary file in the same folder renamed over it.
-void writeNativeFile(const QByteArray &bytes, const QString &path)
+// A link is followed, so that the file it names is replaced and the link stays.
+QByteArray resolvedTarget(const QByteArray &native)
 {
-    const QByteArray native = LocalPath::toNative(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return native;
+    char *resolved = ::realpath(native.constData(), nullptr);
+    if (!resolved)
+        return native;
+    QByteArray target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+// A replaced file keeps its permissions; a new one is readable by all, as
+// pictures and pages usually are.
+mode_t modeFor(const QByteArray &target)
+{
+    struct stat info {};
+    if (::stat(target.constData(), &info) == 0 && S_ISREG(info.st_mode))
+        return info.st_mode & 0777;
+    return S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+}
+
+} // namespace
+
+void WriteFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = resolvedTarget(LocalPath::toNative(path));
     TemporaryFile temp;
     // A short name of its own, so that a name at the length limit still gets one.
-    temp.name = native.left(native.lastIndexOf('/') + 1) + ".pictoloom-XXXXXX";
+    temp.name = target.left(target.lastIndexOf('/') + 1) + ".pictoloom-XXXXXX";
     temp.fd = ::mkstemp(temp.name.data());
     if (temp.fd < 0) {
         temp.name.clear();
         cannotCreate(path, errno);
     }
-    // mkstemp makes the file private; a copy is as readable as QSaveFile would make it.
-    if (::fchmod(temp.fd, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) != 0)
+    if (::fchmod(temp.fd, modeFor(target)) != 0)
         cannotCreate(path, errno);
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(temp.fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -63,20 +88,7 @@ void writeNativeFile(const QByteArray &bytes, const QString &path)
     }
     if (::fsync(temp.fd) != 0 || ::close(std::exchange(temp.fd, -1)) != 0)
         cannotCreate(path, errno);
-    if (::rename(temp.name.constData(), native.constData()) != 0)
+    if (::rename(temp.name.constData(), target.constData()) != 0)
         cannotCreate(path, errno);
     temp.name.clear();
-}
-
-} // namespace
-
-void WriteFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    if (QFile::encodeName(path) != LocalPath::toNative(path))
-        return writeNativeFile(bytes, path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }

@@ -1,12 +1,12 @@
 #include "settings/inifile.h"
 
 #include "error.h"
+#include "paths/atomicfile.h"
 #include "settings/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -421,9 +421,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
             + encode(doc, key + QLatin1Char('=') + trimmedValue) + lineEnd(doc);
     }
 
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+    try {
+        WriteFileAtomically(m_path, out);
+    } catch (const PictoloomError &) {
         throwUnableToWrite(m_path);
+    }
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -9,8 +9,8 @@
 // valid UTF-8, Windows-1252 otherwise) and stays so.
 //
 // Nothing is cached: every read looks at the file on disk, and every write that
-// changes something replaces the file at once through a QSaveFile, touching no
-// byte of the lines it does not rewrite.
+// changes something replaces the file at once (a temporary file renamed over
+// it), touching no byte of the lines it does not rewrite.
 class IniFile
 {
 public:
