@@ -1,7 +1,9 @@
 // Runs pictoloom-sheet as a user would, on folders made here, and checks what it leaves.
 
 #include "picture/jpegcodec.h"
+#include "restrictedfolder.h"
 #include "settings/settingsfile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +83,8 @@ private slots:
     void popupSizeAndCopies();
     void settingsFileGivesTheDefaults();
     void helpNamesEveryOption();
+    void failedWriteKeepsEarlierFiles_data();
+    void failedWriteKeepsEarlierFiles();
 
 private:
     ToolRun runTool(const QStringList &arguments);
@@ -339,6 +343,38 @@ void TestSheetTool::helpNamesEveryOption()
                                "--default-image", "--extensions", "--subfolders", "--popup", "--copy-to",
                                "--resize", "--no-map", "--settings", "--jobs", "--quiet"})
         QVERIFY2(help.contains(QString::fromLatin1(option)), option);
+}
+
+void TestSheetTool::failedWriteKeepsEarlierFiles_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder") << true << "Read-only file system";
+    QTest::newRow("full disk") << false << "No space left on device";
+}
+
+// The sheet and its page of an earlier run survive a run that cannot write.
+void TestSheetTool::failedWriteKeepsEarlierFiles()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    RestrictedFolder out;
+    if (!out.available())
+        QSKIP("no right to mount a file system of the test's own");
+    const QString sheet = out.filePath(QStringLiteral("Sheet.jpg"));
+    const QString page = out.filePath(QStringLiteral("Sheet_index.html"));
+    writeBytes(sheet, "earlier sheet");
+    writeBytes(page, "earlier page");
+    QVERIFY(readOnly ? out.makeReadOnly() : out.fill());
+    const QList<QByteArray> entries = entriesOf(QFile::encodeName(out.path()));
+
+    const ToolRun run = runTool({QStringLiteral("source"), QStringLiteral("-o"), sheet});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(QStringLiteral("Cannot create file \"%1\". %2").arg(sheet, reason)),
+             qPrintable(run.errors));
+    QCOMPARE(readAll(sheet), QByteArray("earlier sheet"));
+    QCOMPARE(readAll(page), QByteArray("earlier page"));
+    QCOMPARE(entriesOf(QFile::encodeName(out.path())), entries);
 }
 
 QTEST_GUILESS_MAIN(TestSheetTool)
