@@ -1,13 +1,17 @@
+#include "ListFiles/localpath.h"
 #include "error.h"
 #include "picture/jpegpicture.h"
 #include "picture/pictureregistry.h"
 #include "samplepictures.h"
+#include "testfiles.h"
 #include "thumbnail/thumbnail.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
+
+#include <unistd.h>
 
 class TestThumbnail : public QObject
 {
@@ -172,16 +176,35 @@ private slots:
         QVERIFY(copy.pixelColor(3, written.height() / 2).red() > 150);
     }
 
+    void copyAsJpegNeverOverwritesItsSource_data()
+    {
+        QTest::addColumn<QByteArray>("sourceName");
+        QTest::addColumn<QByteArray>("destinationName"); // a link to the source when it differs
+        QTest::newRow("the source itself") << QByteArray("precious.png") << QByteArray("precious.png");
+        QTest::newRow("a link to it") << QByteArray("precious.png") << QByteArray("copies/precious.png");
+        QTest::newRow("a link whose name is not UTF-8") << QByteArray("precious.png") << QByteArray("copies/pr\xe9" "cious.png");
+        QTest::newRow("a source whose name is not UTF-8") << QByteArray("pr\xe9" "cious.png") << QByteArray("pr\xe9" "cious.png");
+    }
+
     void copyAsJpegNeverOverwritesItsSource()
     {
-        const QString path = pngFile("precious.png", SamplePictures::halves(20, 20));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
-        QVERIFY_THROWS_EXCEPTION(PictoloomError, CopyAsJpeg(path, path, 0, false));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), before);
+        QFETCH(QByteArray, sourceName);
+        QFETCH(QByteArray, destinationName);
+        const QByteArray folder = QFile::encodeName(m_dir.path()) + '/';
+        const QByteArray source = folder + sourceName;
+        const QByteArray destination = folder + destinationName;
+        QDir(m_dir.path()).mkpath("copies");
+        QVERIFY(QFile::rename(pngFile("precious.png", SamplePictures::halves(20, 20)), m_dir.filePath("tmp.png")));
+        QCOMPARE(::rename(QFile::encodeName(m_dir.filePath("tmp.png")).constData(), source.constData()), 0);
+        if (destination != source)
+            QCOMPARE(::symlink(source.constData(), destination.constData()), 0);
+        const QByteArray before = readNative(source);
+
+        QVERIFY_THROWS_EXCEPTION(PictoloomError, CopyAsJpeg(LocalPath::fromNative(source),
+                                                            LocalPath::fromNative(destination), 0, false));
+        QCOMPARE(readNative(source), before);
+        ::unlink(destination.constData());
+        ::unlink(source.constData());
     }
 
     void copyToAMissingFolderFails()

@@ -1,18 +1,31 @@
 #include "thumbnail/thumbnail.h"
 
+#include "ListFiles/localpath.h"
 #include "error.h"
 #include "picture/jpegcodec.h"
 #include "picture/jpegpicture.h"
 #include "picture/pictureregistry.h"
 
-#include <QFileInfo>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 QString DefaultImageName;
 
 namespace {
+
+// The path with every link resolved, in the file system's bytes; empty when
+// the file does not exist.
+QByteArray canonicalNative(const QString &path)
+{
+    char *resolved = ::realpath(LocalPath::toNative(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    QByteArray canonical(resolved);
+    std::free(resolved);
+    return canonical;
+}
 
 // Copies of sources are always written at this quality.
 constexpr int CopyQuality = 90;
@@ -183,9 +196,10 @@ QImage CopyImageFor(const QString &source, int maxSide, bool shrink)
 
 void WriteJpegCopy(const QImage &image, const QString &source, const QString &destination)
 {
-    // Writing over the source would destroy the user's original.
-    const QFileInfo sourceInfo(source), destinationInfo(destination);
-    if (destinationInfo.exists() && sourceInfo.canonicalFilePath() == destinationInfo.canonicalFilePath())
+    // Writing over the source would destroy the user's original; the names are
+    // compared as the file system spells them, links followed.
+    const QByteArray target = canonicalNative(destination);
+    if (!target.isEmpty() && target == canonicalNative(source))
         throw PictoloomError(QStringLiteral("Cannot copy \"%1\" onto itself").arg(source));
     JpegCodec::writeFile(image, CopyQuality, destination);
 }
