@@ -4,6 +4,7 @@
 #include "compose/indexcomposer.h"
 #include "error.h"
 #include "mappage/mappage.h"
+#include "outputguard.h"
 #include "picture/jpegcodec.h"
 #include "placeholderimage.h"
 #include "progressbar.h"
@@ -104,12 +105,14 @@ int compose(SheetJob job)
 {
     checkSheetFolder(job.sheetPath);
 
-    const QStringList files = collectPictureFiles(job.sources, job.extensions, job.subFolders,
-                                                  {job.sheetPath, PlaceholderImage::besideSheet(job.sheetPath)});
+    const QStringList outputs{job.sheetPath, PlaceholderImage::besideSheet(job.sheetPath)};
+    QStringList leftOut;
+    const QStringList files = collectPictureFiles(job.sources, job.extensions, job.subFolders, outputs, leftOut);
     if (files.isEmpty()) {
         printError(QStringLiteral("no picture files found in the sources (extensions \"%1\")").arg(job.extensions));
         return Failure;
     }
+    checkOutputsSpareTheSources(outputs, files, leftOut, MapPage::pagePath(job.sheetPath));
     const QString refusal = SheetRefusal(job.options, int(files.size()));
     if (!refusal.isEmpty()) {
         const SheetOptions &o = job.options;

@@ -33,13 +33,12 @@ QString absolutePath(const QString &path)
 namespace {
 
 void scanFolder(const QString &folder, const QString &extensions, bool subFolders, const QStringList &outputs,
-                QStringList &files)
+                QStringList &files, QStringList &leftOut)
 {
     QObject receiver;
     QEventLoop loop;
     const tListTarget target{&receiver, [&](const QString &path) {
-                                 if (!outputs.contains(path))
-                                     files.append(path);
+                                 (outputs.contains(path) ? leftOut : files).append(path);
                              }};
     // The scanner deletes itself; its end notice reaches this thread through the loop.
     new tListFiles(folder, target, extensions, true, subFolders, [&loop] { loop.quit(); });
@@ -51,12 +50,12 @@ void scanFolder(const QString &folder, const QString &extensions, bool subFolder
 } // namespace
 
 QStringList collectPictureFiles(const QStringList &sources, const QString &extensions, bool subFolders,
-                                const QStringList &outputs)
+                                const QStringList &outputs, QStringList &leftOut)
 {
     QStringList files;
     for (const QString &source : sources) {
         if (pathKind(source) == PathKind::Folder)
-            scanFolder(source, extensions, subFolders, outputs, files);
+            scanFolder(source, extensions, subFolders, outputs, files, leftOut);
         else
             files.append(source);
     }

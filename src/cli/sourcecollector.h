@@ -16,6 +16,7 @@ QString absolutePath(const QString &path);
 // order), a file itself. Runs the scans one after the other and needs a
 // running application object, whose thread receives the scanners' hand-overs.
 // A scan leaves out the paths in outputs, so that an earlier run's sheet in a
-// source folder does not become a thumbnail of the next one.
+// source folder does not become a thumbnail of the next one; those it met are
+// added to leftOut.
 QStringList collectPictureFiles(const QStringList &sources, const QString &extensions, bool subFolders,
-                                const QStringList &outputs);
+                                const QStringList &outputs, QStringList &leftOut);

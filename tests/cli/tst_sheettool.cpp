@@ -80,6 +80,8 @@ private slots:
     void pageAreasFollowTheSources();
     void unreadableFileIsReportedAndDrawn();
     void earlierSheetInASourceFolderIsLeftOut();
+    void outputNeverReplacesASource_data();
+    void outputNeverReplacesASource();
     void popupSizeAndCopies();
     void settingsFileGivesTheDefaults();
     void helpNamesEveryOption();
@@ -284,6 +286,46 @@ void TestSheetTool::earlierSheetInASourceFolderIsLeftOut()
     QCOMPARE(links.size(), 8);
     QVERIFY(!links.contains(QStringLiteral("index.jpg")));
     QCOMPARE(links.count(QStringLiteral("index_default.jpg")), 1); // the broken file's cell
+}
+
+void TestSheetTool::outputNeverReplacesASource_data()
+{
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("picture"); // the user's picture in the way, made a copy of 1.jpg
+    QTest::addColumn<QString>("message");
+
+    const QString shown = QStringLiteral("is one of the pictures of the index and would be replaced by it");
+    const QString scanned = QStringLiteral("is a picture in a source folder, not an earlier index picture");
+    QTest::newRow("a named source") << QStringList{"source/1.jpg", "source/2.jpg"} << "source/1.jpg" << "1.jpg" << shown;
+    QTest::newRow("a link to a named source") << QStringList{"source/1.jpg"} << "out/link.jpg" << "1.jpg" << shown;
+    QTest::newRow("a picture of a scanned folder") << QStringList{"source"} << "source/1.jpg" << "1.jpg" << scanned;
+    QTest::newRow("the same through a linked folder") << QStringList{"source"} << "out/linked/1.jpg" << "1.jpg" << shown;
+    QTest::newRow("the placeholder's name") << QStringList{"source"} << "source/s.jpg" << "s_default.jpg" << scanned;
+}
+
+// The sheet, and the placeholder picture the page may link to, replace what is
+// at their paths; that is never one of the user's pictures, whichever way the
+// path leads to it.
+void TestSheetTool::outputNeverReplacesASource()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QString, sheet);
+    QFETCH(QString, picture);
+    QFETCH(QString, message);
+    const QString victim = source() + QLatin1Char('/') + picture;
+    if (!QFileInfo::exists(victim))
+        QVERIFY(QFile::copy(source() + QStringLiteral("/1.jpg"), victim));
+    QVERIFY(QFile::link(source() + QStringLiteral("/1.jpg"), output(QStringLiteral("link.jpg"))));
+    QVERIFY(QFile::link(source(), output(QStringLiteral("linked"))));
+    const QByteArray before = readAll(victim);
+    const QList<QByteArray> entries = entriesOf(QFile::encodeName(source()));
+
+    const ToolRun run = runTool(sources + QStringList{QStringLiteral("-o"), sheet});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    QCOMPARE(readAll(victim), before);
+    QCOMPARE(entriesOf(QFile::encodeName(source())), entries);
 }
 
 void TestSheetTool::popupSizeAndCopies()
