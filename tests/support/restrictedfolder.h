@@ -19,14 +19,13 @@
 class RestrictedFolder
 {
 public:
-    // room: the size of the file system in bytes (at least a page).
-    explicit RestrictedFolder(qint64 room = 1024 * 1024)
+    // A megabyte of room, enough for any test's files until fill() is called.
+    RestrictedFolder()
     {
         if (!m_dir.isValid())
             return;
-        const QByteArray options = "size=" + QByteArray::number(room) + ",mode=0755";
         m_mounted = ::mount("pictoloom-test", QFile::encodeName(m_dir.path()).constData(), "tmpfs",
-                            MS_NOSUID | MS_NODEV, options.constData())
+                            MS_NOSUID | MS_NODEV, "size=1m,mode=0755")
                     == 0;
     }
     ~RestrictedFolder()

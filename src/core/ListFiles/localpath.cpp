@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace LocalPath {
 
@@ -126,6 +127,16 @@ QByteArray toNative(const QString &path)
             appendUtf8(bytes, unit);
         }
     }
+    return bytes;
+}
+
+QByteArray resolvedNative(const QString &path)
+{
+    char *resolved = ::realpath(toNative(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    QByteArray bytes(resolved);
+    std::free(resolved);
     return bytes;
 }
 

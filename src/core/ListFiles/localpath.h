@@ -15,4 +15,8 @@ QString fromNative(const QByteArray &bytes);
 // The bytes to hand to the file system; toNative(fromNative(b)) == b for every b.
 QByteArray toNative(const QString &path);
 
+// The native form of path with every link, "." and ".." resolved, as the file
+// system finds the file; empty when there is no such file.
+QByteArray resolvedNative(const QString &path);
+
 } // namespace LocalPath

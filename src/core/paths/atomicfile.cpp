@@ -4,11 +4,10 @@
 #include "error.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdlib> // mkstemp
 #include <system_error>
 #include <utility>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,20 +38,6 @@ struct TemporaryFile
     }
 };
 
-// A link is followed, so that the file it names is replaced and the link stays.
-QByteArray resolvedTarget(const QByteArray &native)
-{
-    struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return native;
-    char *resolved = ::realpath(native.constData(), nullptr);
-    if (!resolved)
-        return native;
-    QByteArray target(resolved);
-    std::free(resolved);
-    return target;
-}
-
 // A replaced file keeps its permissions; a new one is readable by all, as
 // pictures and pages usually are.
 mode_t modeFor(const QByteArray &target)
@@ -67,7 +52,10 @@ mode_t modeFor(const QByteArray &target)
 
 void WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    const QByteArray target = resolvedTarget(LocalPath::toNative(path));
+    // A link is followed, so that the file it names is replaced and the link stays.
+    QByteArray target = LocalPath::resolvedNative(path);
+    if (target.isEmpty())
+        target = LocalPath::toNative(path);
     TemporaryFile temp;
     // A short name of its own, so that a name at the length limit still gets one.
     temp.name = target.left(target.lastIndexOf('/') + 1) + ".pictoloom-XXXXXX";

@@ -4,14 +4,12 @@
 #include "paths/atomicfile.h"
 #include "picture/orientation.h"
 
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
 
 #include <jpeglib.h>
 #include <jerror.h>

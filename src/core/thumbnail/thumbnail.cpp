@@ -6,26 +6,12 @@
 #include "picture/jpegpicture.h"
 #include "picture/pictureregistry.h"
 
-
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 QString DefaultImageName;
 
 namespace {
-
-// The path with every link resolved, in the file system's bytes; empty when
-// the file does not exist.
-QByteArray canonicalNative(const QString &path)
-{
-    char *resolved = ::realpath(LocalPath::toNative(path).constData(), nullptr);
-    if (!resolved)
-        return {};
-    QByteArray canonical(resolved);
-    std::free(resolved);
-    return canonical;
-}
 
 // Copies of sources are always written at this quality.
 constexpr int CopyQuality = 90;
@@ -198,8 +184,8 @@ void WriteJpegCopy(const QImage &image, const QString &source, const QString &de
 {
     // Writing over the source would destroy the user's original; the names are
     // compared as the file system spells them, links followed.
-    const QByteArray target = canonicalNative(destination);
-    if (!target.isEmpty() && target == canonicalNative(source))
+    const QByteArray target = LocalPath::resolvedNative(destination);
+    if (!target.isEmpty() && target == LocalPath::resolvedNative(source))
         throw PictoloomError(QStringLiteral("Cannot copy \"%1\" onto itself").arg(source));
     JpegCodec::writeFile(image, CopyQuality, destination);
 }
