@@ -4,6 +4,7 @@
 #include "picture/pictureregistry.h"
 #include "samplepictures.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -193,6 +194,69 @@ private slots:
         } else {
             QVERIFY2(left.red() > 150 && left.blue() < 100, qPrintable(left.name()));
             QVERIFY2(right.blue() > 150 && right.red() < 100, qPrintable(right.name()));
+        }
+    }
+
+    // Every colour space GraphicsMagick hands over comes out as `gm convert x png:-`
+    // shows it, transparent parts on white. Each fixture starts with a leaf green
+    // pixel where its colour space can hold one.
+    void colourSpacesComeOutAsGraphicsMagickConvertsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("leafFirst");
+
+        using SamplePictures::magickSamples;
+        // Leaf, sky, ink, paper; twice, so a picture of two rows.
+        const QByteArray cmyk = QByteArray::fromHex("c828dc1e b43c000a 000000ff 00000000").repeated(2);
+        const QByteArray cmyka = QByteArray::fromHex("c828dc1eff b43c000a80 000000ff00 00000000ff").repeated(2);
+        const QByteArray greyAlpha = QByteArray::fromHex("1eff c880 5a00 ffff").repeated(2);
+        const QByteArray rgb = QByteArray::fromHex("2a9a30 3c78f0 000000 ffffff").repeated(2);
+        const QByteArray rgbHoles = QByteArray::fromHex("2a9a30ff 3c78f0ff 00000000 ffffffff").repeated(2);
+        QTest::newRow("cmyk tiff") << "cmyk.tif" << magickSamples(4, "CMYK", cmyk, "TIFF") << true;
+        QTest::newRow("cmyk with alpha tiff") << "cmyka.tif" << magickSamples(4, "CMYKA", cmyka, "TIFF") << true;
+        QTest::newRow("16-bit cmyk tiff") << "cmyk16.tif" << magickSamples(4, "CMYK", cmyk, "TIFF", 16) << true;
+        QTest::newRow("grey with alpha png") << "greya.png" << magickSamples(4, "IA", greyAlpha, "PNG") << false;
+        QTest::newRow("grey with alpha tiff") << "greya.tif" << magickSamples(4, "IA", greyAlpha, "TIFF") << false;
+        QTest::newRow("16-bit rgb png") << "rgb16.png" << magickSamples(4, "RGB", rgb, "PNG", 16) << true;
+        QTest::newRow("16-bit rgb tiff") << "rgb16.tif" << magickSamples(4, "RGB", rgb, "TIFF", 16) << true;
+        QTest::newRow("palette with transparency gif") << "holes.gif" << magickSamples(4, "RGBA", rgbHoles, "GIF") << true;
+        // GraphicsMagick's own palette writer makes a broken PNG; Qt's is sound.
+        QImage indexed(4, 2, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(0x2a, 0x9a, 0x30), qRgb(0x3c, 0x78, 0xf0), qRgba(0, 0, 0, 0), qRgb(255, 255, 255)});
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                indexed.setPixel(x, y, uint(x));
+        QTest::newRow("palette with transparency png") << "holes.png" << SamplePictures::qtEncoded(indexed, "PNG") << true;
+    }
+
+    void colourSpacesComeOutAsGraphicsMagickConvertsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, leafFirst);
+        const QString path = fixture(name, bytes);
+        const QImage image = PictureRegistry::read(path)->toImage();
+        QCOMPARE(image.size(), QSize(4, 2));
+
+        const QString suffix = QFileInfo(name).suffix().toUpper();
+        const QImage converted = SamplePictures::magickAsPng(bytes, suffix == "TIF" ? "TIFF" : qPrintable(suffix));
+        QCOMPARE(converted.size(), image.size());
+        QImage expected(converted.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter(&expected).drawImage(0, 0, converted);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor got = image.pixelColor(x, y), want = expected.pixelColor(x, y);
+                const int difference = qMax(qAbs(got.red() - want.red()),
+                                            qMax(qAbs(got.green() - want.green()), qAbs(got.blue() - want.blue())));
+                QVERIFY2(difference <= 2, qPrintable(QStringLiteral("(%1, %2): %3, gm %4")
+                                                         .arg(x).arg(y).arg(got.name(), want.name())));
+            }
+        }
+        if (leafFirst) {
+            const QColor leaf = image.pixelColor(0, 0);
+            QVERIFY2(leaf.green() > leaf.red() + 40 && leaf.green() > leaf.blue() + 40, qPrintable(leaf.name()));
         }
     }
 

@@ -30,29 +30,72 @@ inline QByteArray jpeg(const QImage &image, int quality = 95)
     return JpegCodec::encode(image, quality);
 }
 
+// image written by GraphicsMagick's writer for coder.
+inline QByteArray magickWritten(Image *image, const char *coder)
+{
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    ImageInfo *info = CloneImageInfo(nullptr);
+    qstrncpy(info->magick, coder, sizeof info->magick);
+    qstrncpy(image->magick, coder, sizeof image->magick);
+    size_t length = 0;
+    void *blob = ImageToBlob(info, image, &length, &exception);
+    QByteArray bytes(static_cast<const char *>(blob), qsizetype(length));
+    MagickFree(blob);
+    DestroyImageInfo(info);
+    DestroyExceptionInfo(&exception);
+    return bytes;
+}
+
+// Pixels given as 8-bit samples in map's channel order ("CMYK", "CMYKA", "IA",
+// "RGB" ...), rows of width pixels, written by GraphicsMagick's coder at depth
+// bits per sample (0: the coder's choice). The map decides the colour space, as
+// it does for GraphicsMagick.
+inline QByteArray magickSamples(int width, const char *map, const QByteArray &samples, const char *coder,
+                                int depth = 0)
+{
+    PictureRegistry::formats(); // brings GraphicsMagick up
+    const int height = int(samples.size() / (width * qstrlen(map)));
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    Image *constituted = ConstituteImage(width, height, map, CharPixel, samples.constData(), &exception);
+    if (!constituted)
+        qFatal("cannot constitute a %s fixture: %s", map, exception.reason);
+    if (depth > 0)
+        constituted->depth = depth;
+    const QByteArray bytes = magickWritten(constituted, coder);
+    DestroyImage(constituted);
+    DestroyExceptionInfo(&exception);
+    return bytes;
+}
+
 // Encodes with GraphicsMagick's writer for coder ("PNG", "TGA", ...).
 inline QByteArray magick(const QImage &image, const char *coder)
 {
-    PictureRegistry::formats(); // brings GraphicsMagick up
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     QByteArray tight;
     for (int y = 0; y < rgb.height(); ++y)
         tight.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    return magickSamples(rgb.width(), "RGB", tight, coder);
+}
+
+// What `gm convert file png:-` makes of bytes read with coder, decoded again:
+// GraphicsMagick's own idea of the picture's colours.
+inline QImage magickAsPng(const QByteArray &bytes, const char *coder)
+{
     ExceptionInfo exception;
     GetExceptionInfo(&exception);
-    Image *constituted = ConstituteImage(rgb.width(), rgb.height(), "RGB", CharPixel,
-                                         tight.constData(), &exception);
     ImageInfo *info = CloneImageInfo(nullptr);
     qstrncpy(info->magick, coder, sizeof info->magick);
-    qstrncpy(constituted->magick, coder, sizeof constituted->magick);
-    size_t length = 0;
-    void *blob = ImageToBlob(info, constituted, &length, &exception);
-    QByteArray bytes(static_cast<const char *>(blob), qsizetype(length));
-    MagickFree(blob);
+    Image *image = BlobToImage(info, bytes.constData(), size_t(bytes.size()), &exception);
+    QImage png;
+    if (image) {
+        png = QImage::fromData(magickWritten(image, "PNG"), "PNG");
+        DestroyImage(image);
+    }
     DestroyImageInfo(info);
-    DestroyImage(constituted);
     DestroyExceptionInfo(&exception);
-    return bytes;
+    return png;
 }
 
 inline QByteArray qtEncoded(const QImage &image, const char *format)

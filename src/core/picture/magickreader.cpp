@@ -107,6 +107,12 @@ QImage read(const QByteArray &data, const char *coder)
     if (image->columns == 0 || image->rows == 0)
         throw PictoloomError(QStringLiteral("The picture has no pixels"));
 
+    // Pixels are handed over as they are stored: a CMYK picture would come out
+    // with cyan, magenta and yellow drawn as red, green and blue.
+    if (!IsRGBColorspace(image->colorspace) && !TransformColorspace(image.get(), RGBColorspace))
+        throw PictoloomError(QString::fromUtf8(image->exception.reason ? image->exception.reason
+                                                                      : "Cannot convert the picture's colours to RGB"));
+
     QImage pixels;
     if (image->matte) {
         const QImage rgba = dispatch(image.get(), "RGBA", QImage::Format_RGBA8888, exception);
