@@ -351,6 +351,38 @@ private slots:
         QCOMPARE(records[1].FileName, m_small);
     }
 
+    void panoramaStaysVisibleAndClickable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::newRow("jpeg") << "panorama.jpg" << QSize(60000, 10) << QSize(127, 1);
+        QTest::newRow("png") << "panorama.png" << QSize(60000, 10) << QSize(127, 1);
+        QTest::newRow("png tower") << "tower.png" << QSize(10, 60000) << QSize(1, 127);
+    }
+
+    void panoramaStaysVisibleAndClickable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(QSize, thumbnail);
+        const QImage picture = SamplePictures::halves(size.width(), size.height());
+        const QString path = m_dir.filePath(name);
+        SamplePictures::write(path, name.endsWith(".jpg") ? SamplePictures::jpeg(picture)
+                                                          : SamplePictures::magick(picture, "PNG"));
+        QStringList problems;
+        ComposeCallbacks callbacks;
+        callbacks.loadProblem = [&](const QString &p, const QString &r) { problems << p + ", " + r; };
+        TMapRecs records;
+        const ComposeResult result = ComposeIndex({path}, defaults(), records, callbacks);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(problems, QStringList());
+        const TMapRec &area = records.first();
+        QCOMPARE(QSize(area.Width, area.Height), thumbnail);
+        QCOMPARE(area.FileName, path);
+        QVERIFY(result.sheet.pixelColor(area.Left + area.Width / 2, area.Top + area.Height / 2) != QColor(10, 200, 30));
+    }
+
     void backgroundImageIsTiledFromTheCorner_data()
     {
         QTest::addColumn<bool>("readable");

@@ -71,7 +71,10 @@ private slots:
         QTest::newRow("small is enlarged") << QSize(100, 100) << false << QSize(152, 152) << 0;
         QTest::newRow("jpeg just above the square") << QSize(300, 300) << true << QSize(152, 152) << 1;
         QTest::newRow("jpeg at a quarter") << QSize(640, 480) << true << QSize(152, 114) << 4;
-        QTest::newRow("raster with no height") << QSize(2000, 1) << false << QSize(0, 0) << 0;
+        // A short side that rounds to nothing keeps a pixel, whatever the reader.
+        QTest::newRow("raster panorama") << QSize(2000, 1) << false << QSize(152, 1) << 0;
+        QTest::newRow("jpeg panorama") << QSize(2000, 1) << true << QSize(152, 1) << 1;
+        QTest::newRow("jpeg tower") << QSize(8, 3000) << true << QSize(1, 152) << 8;
     }
 
     void fitsIntoTheSquare()
@@ -88,19 +91,10 @@ private slots:
         QCOMPARE(target.size(), thumbnail);
         if (asJpeg)
             QCOMPARE(static_cast<JpegPicture &>(*read).scaleDenominator(), denominator);
-        if (!thumbnail.isEmpty()) {
+        if (thumbnail.width() > 4) {
             QVERIFY(target.pixelColor(2, thumbnail.height() / 2).red() > 150);
             QVERIFY(target.pixelColor(thumbnail.width() - 3, thumbnail.height() / 2).blue() > 150);
         }
-    }
-
-    void jpegWithNoFittedHeightFails()
-    {
-        QImage target;
-        QString used;
-        QVERIFY_THROWS_EXCEPTION(PictoloomError,
-                                 FileToThumbnail(jpegFile("line.jpg", 2000, 1), target, 152, used, {}));
-        QVERIFY(target.isNull());
     }
 
     void unreadableFileIsReportedAndReplaced_data()

@@ -6,6 +6,7 @@
 #include "picture/jpegpicture.h"
 #include "picture/pictureregistry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -46,9 +47,11 @@ int MulDiv(int a, int b, int c)
 
 QRect ProportionalRect(int width, int height, int n)
 {
+    // A short side that rounds to nothing keeps one pixel, so a readable
+    // panorama of 60000 x 10 is still drawn and its area can be clicked.
     if (width >= height)
-        return QRect(0, 0, n, MulDiv(height, n, width));
-    return QRect(0, 0, MulDiv(width, n, height), n);
+        return QRect(0, 0, n, std::max(1, MulDiv(height, n, width)));
+    return QRect(0, 0, std::max(1, MulDiv(width, n, height)), n);
 }
 
 void ChooseJpegScale(JpegPicture &picture, int w, int h)
@@ -87,12 +90,6 @@ void GraphicToThumbnail(Picture &picture, QImage &target, int n)
     const QRect fitted = ProportionalRect(full.width(), full.height(), n);
     if (picture.kind() == PictureKind::Jpeg)
         ChooseJpegScale(static_cast<JpegPicture &>(picture), fitted.width(), fitted.height());
-    // A picture whose short side rounds to nothing has no thumbnail; the pixels
-    // are not decoded for it.
-    if (fitted.width() <= 0 || fitted.height() <= 0) {
-        target = QImage();
-        return;
-    }
     const QImage working = picture.toImage();
     QImage stretched = sizedLike(fitted.size());
     SmoothStretch(working, stretched);
@@ -110,17 +107,7 @@ ThumbnailAttempt TryFileToThumbnail(const QString &path, int n)
         attempt.reason = error.message();
         return attempt;
     }
-    const QSize full = picture->size();
-    attempt.fullSize = full;
-    const QRect fitted = ProportionalRect(full.width(), full.height(), n);
-    try {
-        if (picture->kind() == PictureKind::Jpeg)
-            ChooseJpegScale(static_cast<JpegPicture &>(*picture), fitted.width(), fitted.height());
-    } catch (const PictoloomError &error) {
-        attempt.outcome = ThumbnailAttempt::Failed;
-        attempt.reason = error.message();
-        return attempt;
-    }
+    attempt.fullSize = picture->size();
     // A JPEG decodes only now; damaged data there is as unreadable as a bad header.
     try {
         GraphicToThumbnail(*picture, attempt.thumbnail, n);
@@ -143,8 +130,6 @@ void FileToThumbnail(const QString &path, QImage &target, int n, QString &used,
 {
     used = path;
     ThumbnailAttempt attempt = TryFileToThumbnail(path, n);
-    if (attempt.outcome == ThumbnailAttempt::Failed)
-        throw PictoloomError(attempt.reason);
     if (attempt.outcome == ThumbnailAttempt::Unreadable) {
         if (onProblem)
             onProblem(path, attempt.reason);

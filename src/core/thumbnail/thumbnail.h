@@ -22,7 +22,7 @@ extern QString DefaultImageName;
 int MulDiv(int a, int b, int c);
 
 // The size of width x height fitted into a square of side n: the longer side
-// becomes exactly n (small pictures are enlarged).
+// becomes exactly n (small pictures are enlarged), the shorter one at least 1.
 QRect ProportionalRect(int width, int height, int n);
 
 // Picks the coarsest of 1/1, 1/2, 1/4, 1/8 that still decodes to at least w x h.
@@ -33,8 +33,7 @@ void ChooseJpegScale(JpegPicture &picture, int w, int h);
 // source pixels each target pixel covers.
 void SmoothStretch(const QImage &source, QImage &target);
 
-// The picture fitted into n x n. A fitted side of zero gives an empty image for
-// raster pictures and an error for JPEG ones.
+// The picture fitted into n x n.
 void GraphicToThumbnail(Picture &picture, QImage &target, int n);
 
 // Called with the path as given and the reader's reason when a file cannot be
@@ -48,7 +47,6 @@ struct ThumbnailAttempt
     enum Outcome {
         Made,        // thumbnail holds the picture fitted into the square
         Unreadable,  // the file could not be read or decoded: reason says why
-        Failed,      // the picture was read but has no thumbnail (a JPEG too thin to fit)
     };
     Outcome outcome = Made;
     QImage thumbnail;
