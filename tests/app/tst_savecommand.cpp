@@ -3,6 +3,7 @@
 #include "main1/main1.h"
 #include "main1/maprecs.h"
 #include "openedurls.h"
+#include "paths/writertemporaries.h"
 #include "picture/jpegcodec.h"
 #include "picture/pictureregistry.h"
 #include "testfiles.h"
@@ -292,6 +293,21 @@ private slots:
         QVERIFY(m_window->BrowseBtn->isEnabled());
         QCOMPARE(m_window->BrowseBtn->statusTip(), path("first_index.html"));
         QVERIFY(m_shell.urls.isEmpty());
+    }
+
+    // What a save killed half-way left beside the sheet and its page goes with the next SAVE.
+    void leftTemporariesGoWithTheNextSave()
+    {
+        showSheet(sheet(300, 200), 2);
+        m_window->Browser->setChecked(false);
+        for (const char *name : {"Sheet.jpg", "Sheet_index.html"})
+            writeAll(path(QString::fromLatin1(WriterTemporaries::prefixFor(name) + "Ab12Cd")), "half a file");
+
+        save(path("Sheet.jpg"));
+
+        QVERIFY2(m_ui.messages.isEmpty(), qPrintable(m_ui.messages.join('\n')));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"Sheet.jpg", "Sheet_index.html"}));
     }
 
     void delayHandlesEvents()

@@ -2,12 +2,15 @@
 
 #include "ListFiles/localpath.h"
 #include "error.h"
+#include "paths/writertemporaries.h"
 
 #include <cerrno>
-#include <cstdlib> // mkstemp
+#include <cstdlib> // mkostemp
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,20 +27,6 @@ namespace {
                              .arg(path, QString::fromStdString(std::generic_category().message(error))));
 }
 
-// Closes the descriptor and, until released, removes the temporary file.
-struct TemporaryFile
-{
-    QByteArray name;
-    int fd = -1;
-    ~TemporaryFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        if (!name.isEmpty())
-            ::unlink(name.constData());
-    }
-};
-
 // A replaced file keeps its permissions; a new one is readable by all, as
 // pictures and pages usually are.
 mode_t modeFor(const QByteArray &target)
@@ -48,35 +37,91 @@ mode_t modeFor(const QByteArray &target)
     return S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
 }
 
+enum class Lock { Held, Unsupported, FileGone };
+
+// Another writer clearing stale temporaries may take a new one for stale in the
+// moment between its creation and its lock (FileGone); it is then made anew. On
+// a file system without locks the file is written all the same, and the writer
+// clears nothing.
+Lock lockNewFile(int fd)
+{
+    int result;
+    while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (result != 0)
+        return Lock::Unsupported;
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_nlink == 0 ? Lock::FileGone : Lock::Held;
+}
+
+constexpr int CreationAttempts = 8;
+
 } // namespace
 
-void WriteFileAtomically(const QString &path, const QByteArray &bytes)
+StagedFile::StagedFile(const QString &path, const QByteArray &bytes)
+    : m_path(path)
 {
     // A link is followed, so that the file it names is replaced and the link stays.
-    QByteArray target = LocalPath::resolvedNative(path);
-    if (target.isEmpty())
-        target = LocalPath::toNative(path);
-    TemporaryFile temp;
-    // A short name of its own, so that a name at the length limit still gets one.
-    temp.name = target.left(target.lastIndexOf('/') + 1) + ".pictoloom-XXXXXX";
-    temp.fd = ::mkstemp(temp.name.data());
-    if (temp.fd < 0) {
-        temp.name.clear();
-        cannotCreate(path, errno);
+    m_target = LocalPath::resolvedNative(path);
+    if (m_target.isEmpty())
+        m_target = LocalPath::toNative(path);
+    const qsizetype slash = m_target.lastIndexOf('/');
+    const QByteArray pattern =
+        m_target.left(slash + 1) + WriterTemporaries::prefixFor(m_target.mid(slash + 1)) + "XXXXXX";
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == CreationAttempts)
+            cannotCreate(path, EBUSY);
+        m_temporary.name = pattern;
+        m_temporary.fd = ::mkostemp(m_temporary.name.data(), O_CLOEXEC);
+        if (m_temporary.fd < 0) {
+            m_temporary.name.clear();
+            cannotCreate(path, errno);
+        }
+        const Lock lock = lockNewFile(m_temporary.fd);
+        if (lock != Lock::FileGone) {
+            m_locked = lock == Lock::Held;
+            break;
+        }
+        ::close(std::exchange(m_temporary.fd, -1));
+        m_temporary.name.clear();
     }
-    if (::fchmod(temp.fd, modeFor(target)) != 0)
+    if (::fchmod(m_temporary.fd, modeFor(m_target)) != 0)
         cannotCreate(path, errno);
     for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(temp.fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(m_temporary.fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             cannotCreate(path, n < 0 ? errno : ENOSPC);
         done += n;
     }
-    if (::fsync(temp.fd) != 0 || ::close(std::exchange(temp.fd, -1)) != 0)
+    if (::fsync(m_temporary.fd) != 0)
         cannotCreate(path, errno);
-    if (::rename(temp.name.constData(), target.constData()) != 0)
-        cannotCreate(path, errno);
-    temp.name.clear();
+}
+
+StagedFile::Temporary::~Temporary()
+{
+    // Removed before the lock goes with the descriptor, so no one else sees it unlocked.
+    if (!name.isEmpty())
+        ::unlink(name.constData());
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void StagedFile::commit()
+{
+    // Still locked while it is renamed: unlocked, a clearing writer could remove it first.
+    if (::rename(m_temporary.name.constData(), m_target.constData()) != 0)
+        cannotCreate(m_path, errno);
+    m_temporary.name.clear();
+    // The bytes were flushed by fsync; closing now only lets go of the lock.
+    ::close(std::exchange(m_temporary.fd, -1));
+    if (m_locked)
+        WriterTemporaries::removeStale(m_target);
+}
+
+void WriteFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    StagedFile file(path, bytes);
+    file.commit();
 }
