@@ -4,6 +4,7 @@
 #include "compose/indexcomposer.h"
 #include "error.h"
 #include "mappage/mappage.h"
+#include "mappage/sheetwithpage.h"
 #include "outputguard.h"
 #include "picture/jpegcodec.h"
 #include "placeholderimage.h"
@@ -149,12 +150,9 @@ int compose(SheetJob job)
         return Failure;
     }
 
-    JpegCodec::writeFile(result.sheet, job.quality, job.sheetPath);
-    if (job.writeMap) {
-        if (placeholder)
-            placeholder->keepFor(job.sheetPath, records);
-        MapPage::MakeMapFile(job.sheetPath, result.sheet.width(), records);
-    }
+    if (job.writeMap && placeholder)
+        placeholder->keepFor(job.sheetPath, records);
+    MapPage::SaveSheetWithPage(job.sheetPath, result.sheet, job.quality, job.writeMap ? &records : nullptr);
     return Success;
 }
 

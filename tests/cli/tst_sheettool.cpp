@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 struct ToolRun
@@ -87,6 +90,7 @@ private slots:
     void helpNamesEveryOption();
     void failedWriteKeepsEarlierFiles_data();
     void failedWriteKeepsEarlierFiles();
+    void parallelRunsKeepSheetAndPageTogether();
 
 private:
     ToolRun runTool(const QStringList &arguments);
@@ -417,6 +421,43 @@ void TestSheetTool::failedWriteKeepsEarlierFiles()
     QCOMPARE(readAll(sheet), QByteArray("earlier sheet"));
     QCOMPARE(readAll(page), QByteArray("earlier page"));
     QCOMPARE(entriesOf(QFile::encodeName(out.path())), entries);
+}
+
+// Runs started together on one output, each with a width of its own: whichever
+// run replaces the sheet last, the page beside it must give the same width.
+void TestSheetTool::parallelRunsKeepSheetAndPageTogether()
+{
+    const int runs = 16;
+    const int rounds = 12;
+    static const QRegularExpression pageWidth(QStringLiteral("<img src=\"s.jpg\" width=\"(\\d+)\""));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int i = 0; i < runs; ++i) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(environment);
+            process->setWorkingDirectory(m_folder.path());
+            process->start(QStringLiteral(PICTOLOOM_SHEET_TOOL),
+                           {QStringLiteral("--quiet"), QStringLiteral("--sides"), QStringLiteral("10"),
+                            QStringLiteral("--width"), QString::number(200 + i),
+                            QStringLiteral("source/1.jpg"), QStringLiteral("source/4.jpg"), QStringLiteral("-o"),
+                            QStringLiteral("out/s.jpg")});
+            processes.push_back(std::move(process));
+        }
+        for (const auto &process : processes) {
+            QVERIFY(process->waitForFinished(120000));
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        }
+        const QRegularExpressionMatch match = pageWidth.match(pageText(output(QStringLiteral("s_index.html"))));
+        QVERIFY(match.hasMatch());
+        QVERIFY2(match.captured(1).toInt() == jpegSize(output(QStringLiteral("s.jpg"))).width(),
+                 qPrintable(QStringLiteral("round %1: the page of a %2 pixel wide sheet stands beside a sheet %3 wide")
+                                .arg(round)
+                                .arg(match.captured(1))
+                                .arg(jpegSize(output(QStringLiteral("s.jpg"))).width())));
+        QCOMPARE(entriesOf(QFile::encodeName(output(QString()))), (QList<QByteArray>{"s.jpg", "s_index.html"}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSheetTool)

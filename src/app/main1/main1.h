@@ -165,7 +165,8 @@ public:
 
     // Saving.
     void SaveBtnClick();
-    // Writes the image-map page beside the saved sheet and offers it to "Browse last".
+    // Offers the page that SAVE wrote beside the sheet jpegPath to "Browse last"
+    // and opens it when "Open" is ticked.
     void MakeMapFile(const QString &jpegPath);
     // The save dialog of SAVE and "Save image", made on first use; it keeps its folder.
     PictureFileDialog *SPD = nullptr;

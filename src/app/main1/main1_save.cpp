@@ -5,7 +5,7 @@
 #include "main1/delay.h"
 #include "main1/maprecs.h"
 #include "mappage/mappage.h"
-#include "picture/jpegcodec.h"
+#include "mappage/sheetwithpage.h"
 #include "picture/pictureregistry.h"
 #include "widgets/modal.h"
 #include "widgets/picturefiledialog.h"
@@ -51,14 +51,14 @@ void TForm1::SaveBtnClick()
     const QImage sheet = TntImage1->image();
     if (sheet.isNull())
         return;
-    JpegCodec::writeFile(sheet, Quality->value(), jpegPath);
+    MapPage::SaveSheetWithPage(jpegPath, sheet, Quality->value(), SaveMap->isChecked() ? &MapRecs : nullptr);
     if (SaveMap->isChecked())
         MakeMapFile(jpegPath);
 }
 
 void TForm1::MakeMapFile(const QString &jpegPath)
 {
-    const QString page = MapPage::MakeMapFile(jpegPath, TntImage1->image().width(), MapRecs);
+    const QString page = MapPage::pagePath(jpegPath);
     BrowseBtn->setEnabled(true);
     BrowseBtn->setStatusTip(page);
     if (Browser->isChecked())

@@ -1,0 +1,39 @@
+#include "mappage/sheetwithpage.h"
+
+#include "ListFiles/localpath.h"
+#include "mappage/mappage.h"
+#include "paths/atomicfile.h"
+#include "paths/folderlock.h"
+#include "picture/jpegcodec.h"
+
+#include <exception>
+#include <optional>
+
+namespace MapPage {
+
+QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int quality, const TMapRecs *records)
+{
+    const QString page = pagePath(jpegPath);
+    StagedFile sheetFile(jpegPath, JpegCodec::encode(sheet, quality));
+    std::optional<StagedFile> pageFile;
+    std::exception_ptr pageFailure;
+    if (records) {
+        try {
+            pageFile.emplace(page, pageBytes(jpegPath, sheet.width(), *records));
+        } catch (...) {
+            pageFailure = std::current_exception();
+        }
+    }
+    {
+        // Every save of this sheet locks the same folder, however its path is spelt.
+        const FolderLock turn(LocalPath::toNative(page.left(page.lastIndexOf(QLatin1Char('/')) + 1)));
+        sheetFile.commit();
+        if (pageFile)
+            pageFile->commit();
+    }
+    if (pageFailure)
+        std::rethrow_exception(pageFailure);
+    return records ? page : QString();
+}
+
+} // namespace MapPage

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "compose/maprec.h"
+
+#include <QImage>
+#include <QString>
+
+namespace MapPage {
+
+// What SAVE writes: the sheet as a JPEG at jpegPath and, given records, its
+// image-map page beside it (see MakeMapFile). Both are written in full before
+// either replaces what is there; then the two are put in place while holding a
+// lock on the page's folder, so that saves of the same sheet running at once
+// take turns and a sheet and its page always come from the same save.
+// When the page cannot be written, the sheet still is, and the page's
+// PictoloomError is thrown after it. Returns the page's path, empty without records.
+QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int quality, const TMapRecs *records);
+
+} // namespace MapPage
