@@ -223,7 +223,6 @@ private:
         QFont windowFont(WindowFontFamily);
         windowFont.setPixelSize(WindowFontPixels);
         job.options.windowFont = windowFont;
-        job.options.footerColor = QGuiApplication::palette().color(QPalette::WindowText);
         return job;
     }
 

@@ -1,4 +1,5 @@
 #include "main1/main1.h"
+#include "darkpalette.h"
 #include "main1/maprecs.h"
 #include "samplepictures.h"
 #include "widgets/modal.h"
@@ -141,6 +142,40 @@ private slots:
         QVERIFY2(m_messages.first().startsWith("File loading problem: " + bad + ", "), qPrintable(m_messages.first()));
         QCOMPARE(MapRecs[0].FileName, m_default);
         QVERIFY(!m_window->TntImage1->isEmpty());
+    }
+
+    void unusableDefaultIsNamed()
+    {
+        const QString bad = m_dir.filePath("bad.jpg");
+        SamplePictures::write(bad, "nothing");
+        const QString missing = m_dir.filePath("missing-default.jpg");
+        m_window->DefaultPic->setText(missing);
+        addFiles(1, bad);
+        addFiles(1, m_photo);
+        clickGo();
+        QCOMPARE(m_messages.size(), 2);
+        QVERIFY2(m_messages.first().startsWith("File loading problem: " + bad + ", "), qPrintable(m_messages.first()));
+        QCOMPARE(m_messages.last(), "Default image problem: " + missing + ", No such file or directory.");
+        QCOMPARE(m_window->GoBtn->text(), QString("GO"));
+    }
+
+    // On a dark desktop the window's text is white; the sheet's header and
+    // footer are still black on it.
+    void sheetTextDoesNotFollowTheDesktop()
+    {
+        const DarkPalette dark;
+        m_window = std::make_unique<TForm1>();
+        Form1 = m_window.get();
+        QCOMPARE(m_window->palette().color(QPalette::WindowText), QColor(Qt::white));
+        m_window->DefaultPic->setText(m_default);
+        m_window->Header->setText("HHHH");
+        addFiles(1, m_photo);
+        clickGo();
+        const QImage sheet = m_window->TntImage1->image();
+        QCOMPARE(sheet.height(), 137 + 80 + 48);
+        const auto black = [](QColor c) { return c.value() < 60; };
+        QVERIFY(SamplePictures::anyPixel(sheet, QRect(600, 24, 300, 24), black));
+        QVERIFY(SamplePictures::anyPixel(sheet, QRect(200, sheet.height() - 20, 150, 13), black));
     }
 
     void stopDuringTheFirstRow()

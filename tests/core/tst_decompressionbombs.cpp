@@ -77,25 +77,6 @@ QByteArray bmpBomb(int width, int height)
     return out;
 }
 
-// jpeg with the size in its frame header replaced.
-QByteArray resized(QByteArray jpeg, int width, int height)
-{
-    qsizetype sof = jpeg.indexOf("\xff\xc2");
-    if (sof < 0)
-        sof = jpeg.indexOf("\xff\xc0");
-    jpeg[sof + 5] = char(height >> 8);
-    jpeg[sof + 6] = char(height & 0xff);
-    jpeg[sof + 7] = char(width >> 8);
-    jpeg[sof + 8] = char(width & 0xff);
-    return jpeg;
-}
-
-QByteArray progressiveSample()
-{
-    QFile file(QStringLiteral(PICTOLOOM_TEST_DATA "/progressive-halves-16x12.jpg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The first scan of a progressive file repeated count times: a few bytes each,
 // a full pass over the picture each.
 QByteArray withRepeatedScan(const QByteArray &progressive, int count)
@@ -125,15 +106,15 @@ void TestDecompressionBombs::jpegRefusedBeforeDecoding_data()
     QTest::addColumn<int>("denominator");
     QTest::addColumn<QString>("reason");
 
-    const QByteArray progressive = progressiveSample();
+    const QByteArray progressive = SamplePictures::progressiveSample();
     QVERIFY(!progressive.isEmpty());
     const QByteArray baseline = SamplePictures::jpeg(SamplePictures::halves(64, 48));
     const QString tooLarge = QStringLiteral("Image too large (65000 x 65000 pixels)");
     // At 1/8 the picture would fit, but a progressive file is held whole.
     for (const int denominator : {1, 2, 4, 8})
         QTest::addRow("progressive 65000 x 65000 at 1/%d", denominator)
-            << resized(progressive, 65000, 65000) << denominator << tooLarge;
-    QTest::newRow("baseline 65000 x 65000 at 1/1") << resized(baseline, 65000, 65000) << 1 << tooLarge;
+            << SamplePictures::withFrameSize(progressive, 65000, 65000) << denominator << tooLarge;
+    QTest::newRow("baseline 65000 x 65000 at 1/1") << SamplePictures::withFrameSize(baseline, 65000, 65000) << 1 << tooLarge;
     QTest::newRow("progressive with 2000 scans")
         << withRepeatedScan(progressive, 2000) << 1 << QStringLiteral("Too many scans in the JPEG file");
 }

@@ -1,11 +1,18 @@
 #include "compose/copynames.h"
 #include "compose/indexcomposer.h"
 #include "compose/sheetlayout.h"
+#include "darkpalette.h"
 #include "picture/jpegpicture.h"
 #include "samplepictures.h"
+#include "settings/headerfont.h"
+#include "settings/storedcolor.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+
+using SamplePictures::anyPixel;
 
 class TestIndexComposer : public QObject
 {
@@ -43,22 +50,12 @@ private:
         return options;
     }
 
-    static bool anyPixel(const QImage &image, QRect area, const std::function<bool(QColor)> &test)
-    {
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (test(image.pixelColor(x, y)))
-                    return true;
-        return false;
-    }
-
 private slots:
     void initTestCase()
     {
         m_photo = jpegFile("photo.jpg", 4000, 3000);
         m_small = jpegFile("small.jpg", 400, 300);
         m_default = jpegFile("default.jpg", 100, 100);
-        DefaultImageName = m_default;
     }
 
     void layout_data()
@@ -178,6 +175,39 @@ private slots:
         QVERIFY(anyPixel(result.sheet, QRect(700, 24, 100, 24), dark));
         QVERIFY(!anyPixel(result.sheet, QRect(0, 0, 1500, 24), dark));
         QVERIFY(!anyPixel(result.sheet, QRect(0, 24, 600, 24), dark));
+    }
+
+    // The sheet is the same on a dark desktop: the window text is black on it,
+    // a chosen colour is drawn as chosen.
+    void headerColourDoesNotFollowTheDesktop_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QColor>("drawn");
+        QTest::newRow("window text") << StoredColor::WindowText << QColor(Qt::black);
+        QTest::newRow("chosen white") << 16777215 << QColor(Qt::white);
+        QTest::newRow("chosen red") << 255 << QColor(Qt::red);
+    }
+
+    void headerColourDoesNotFollowTheDesktop()
+    {
+        QFETCH(int, stored);
+        QFETCH(QColor, drawn);
+        const DarkPalette dark;
+        HeaderFontSpec font;
+        font.color = stored;
+        SheetOptions options = defaults();
+        options.header = "HHHH";
+        options.headerColor = headerFontColor(font, QGuiApplication::palette());
+        TMapRecs records;
+        const QImage sheet = ComposeIndex({m_small}, options, records, {}).sheet;
+        const auto near = [](QColor wanted) {
+            return [wanted](QColor c) {
+                return qAbs(c.red() - wanted.red()) + qAbs(c.green() - wanted.green()) + qAbs(c.blue() - wanted.blue()) < 30;
+            };
+        };
+        QVERIFY(anyPixel(sheet, QRect(600, 24, 300, 24), near(drawn)));
+        QVERIFY(anyPixel(sheet, QRect(200, sheet.height() - 20, 150, 13), near(Qt::black)));
+        QVERIFY(!anyPixel(sheet, QRect(200, sheet.height() - 20, 150, 13), near(Qt::white)));
     }
 
     void ninthFileEndsTheRun()
@@ -332,23 +362,100 @@ private slots:
         QCOMPARE(records[1], earlier);
     }
 
-    void missingDefaultLeavesTheCellEmpty()
+    // A default picture of each unusable kind, made at path.
+    static void makeUnusable(const QString &kind, const QString &path)
     {
+        QFile::remove(path);
+        if (kind == "broken") {
+            SamplePictures::write(path, "not a picture");
+        } else if (kind == "bomb") {
+            // A progressive file is held whole, so its 65000 x 65000 header is refused.
+            SamplePictures::write(path, SamplePictures::withFrameSize(SamplePictures::progressiveSample(), 65000, 65000));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+    }
+
+    void unusableDefaultIsNamed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("autoDisplay");
+        QTest::newRow("missing, fixed pop-up size") << "missing" << false;
+        QTest::newRow("missing") << "missing" << true;
+        QTest::newRow("broken") << "broken" << true;
+        QTest::newRow("decompression bomb") << "bomb" << true;
+        QTest::newRow("fifo") << "fifo" << true;
+    }
+
+    void unusableDefaultIsNamed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, autoDisplay);
         const QString bad = m_dir.filePath("gone.jpg");
         SheetOptions options = defaults();
-        DefaultImageName = m_dir.filePath("no-default.jpg");
+        options.defaultImage = m_dir.filePath("unusable-default.jpg");
+        makeUnusable(kind, options.defaultImage);
         ComposeCallbacks callbacks;
+        callbacks.thumbnailSettings = [&] {
+            ThumbnailSettings s;
+            s.autoDisplay = autoDisplay;
+            return s;
+        };
+        TMapRecs records;
+        const ComposeResult result = ComposeIndex({bad, m_small}, options, records, callbacks);
+        QFile::remove(options.defaultImage);
+        // Without a pop-up size to find, the cell stays empty and the run goes on.
+        if (!autoDisplay) {
+            QVERIFY(result.error.isEmpty());
+            QCOMPARE(records[0], (TMapRec{268, 108, 0, 0, bad, 800, 600}));
+            QCOMPARE(records[1].FileName, m_small);
+            return;
+        }
+        const QString named = "Default image problem: " + options.defaultImage + ", ";
+        QVERIFY2(result.error.startsWith(named) && result.error.size() > named.size(), qPrintable(result.error));
+        QVERIFY(!result.sheet.isNull());
+    }
+
+    // Each unreadable source gets the fallback's first outcome: the default
+    // picture changes in the middle of the run, after the first source fell back.
+    void fallbackIsReadOncePerRun_data()
+    {
+        QTest::addColumn<bool>("readableFirst");
+        QTest::newRow("readable, then gone") << true;
+        QTest::newRow("missing, then there") << false;
+    }
+
+    void fallbackIsReadOncePerRun()
+    {
+        QFETCH(bool, readableFirst);
+        const QString bad = m_dir.filePath("gone.jpg");
+        SheetOptions options = defaults();
+        options.defaultImage = m_dir.filePath("changing-default.jpg");
+        QFile::remove(options.defaultImage);
+        if (readableFirst)
+            QVERIFY(QFile::copy(m_default, options.defaultImage));
+        int problems = 0;
+        ComposeCallbacks callbacks;
+        callbacks.loadProblem = [&](const QString &, const QString &) {
+            if (++problems == 2 && readableFirst)
+                QFile::remove(options.defaultImage);
+            else if (problems == 2)
+                QFile::copy(m_default, options.defaultImage);
+        };
         callbacks.thumbnailSettings = [] {
             ThumbnailSettings s;
             s.autoDisplay = false;
             return s;
         };
         TMapRecs records;
-        const ComposeResult result = ComposeIndex({bad, m_small}, options, records, callbacks);
-        DefaultImageName = m_default;
+        const ComposeResult result = ComposeIndex({bad, bad, bad}, options, records, callbacks);
+        QFile::remove(options.defaultImage);
         QVERIFY(result.error.isEmpty());
-        QCOMPARE(records[0], (TMapRec{268, 108, 0, 0, bad, 800, 600}));
-        QCOMPARE(records[1].FileName, m_small);
+        QCOMPARE(problems, 3);
+        for (const TMapRec &record : records) {
+            QCOMPARE(record.FileName, readableFirst ? options.defaultImage : bad);
+            QCOMPARE(record.Width, readableFirst ? 127 : 0);
+        }
     }
 
     void panoramaStaysVisibleAndClickable_data()

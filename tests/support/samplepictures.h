@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 #include <magick/api.h>
 
 namespace SamplePictures {
@@ -23,6 +25,16 @@ inline QImage halves(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, x < width / 2 ? qRgb(220, 20, 20) : qRgb(20, 20, 220));
     return image;
+}
+
+// Whether any pixel of image inside area passes test.
+inline bool anyPixel(const QImage &image, QRect area, const std::function<bool(QColor)> &test)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (test(image.pixelColor(x, y)))
+                return true;
+    return false;
 }
 
 inline QByteArray jpeg(const QImage &image, int quality = 95)
@@ -133,6 +145,25 @@ inline QByteArray withOrientation(const QByteArray &jpegBytes, int orientation)
     return jpegBytes.left(2) + segment + jpegBytes.mid(2);
 }
 
+// jpeg with the size in its frame header replaced.
+inline QByteArray withFrameSize(QByteArray jpeg, int width, int height)
+{
+    qsizetype sof = jpeg.indexOf("\xff\xc2");
+    if (sof < 0)
+        sof = jpeg.indexOf("\xff\xc0");
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height & 0xff);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width & 0xff);
+    return jpeg;
+}
+
+// The committed 16 x 12 progressive JPEG.
+inline QByteArray progressiveSample()
+{
+    QFile file(QStringLiteral(PICTOLOOM_TEST_DATA "/progressive-halves-16x12.jpg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Little- and big-endian byte writers for the formats no installed writer makes.
 inline void le16(QByteArray &out, int v) { out += char(v & 0xff); out += char((v >> 8) & 0xff); }

@@ -5,7 +5,6 @@
 #include "main1/composerun.h"
 #include "main1/errorreport.h"
 #include "main1/maprecs.h"
-#include "thumbnail/thumbnail.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -90,7 +89,6 @@ void TForm1::GoBtnClick()
     options.backImage = BackPic->text();
     options.backColor = BackColor->color();
     options.windowFont = font();
-    options.footerColor = palette().color(QPalette::WindowText);
     options.defaultImage = DefaultPic->text();
     const QString refusal = SheetRefusal(options, count);
     if (!refusal.isEmpty()) {
@@ -105,7 +103,6 @@ void TForm1::GoBtnClick()
     for (int i = 0; i < count; ++i)
         snapshot << files->item(i)->text();
 
-    DefaultImageName = options.defaultImage;
     ProgressBar1->setMaximum(count);
     ProgressBar1->setValue(count);
     StopRequested = false;

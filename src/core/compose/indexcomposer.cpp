@@ -11,10 +11,16 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <optional>
+
 namespace {
 
 // Pop-up windows are this much larger than the picture they show, each way.
 constexpr int PopupPadding = 20;
+
+// The footer is drawn in the window's text colour as the sheet has it: black,
+// whatever the desktop's theme (see StoredColor::toSheetColor).
+const QColor FooterColor = Qt::black;
 
 int headerBandFor(const SheetOptions &options)
 {
@@ -148,19 +154,23 @@ private:
         ThumbnailAttempt attempt = pipeline.take(i, m_callbacks.idle);
         QImage t;
         QString used = source;
-        bool fellBack = false;
-        if (attempt.outcome == ThumbnailAttempt::Made) {
-            t = std::move(attempt.thumbnail);
-        } else if (attempt.outcome == ThumbnailAttempt::Unreadable) {
+        // The size of the picture the area opens, for its pop-up window; none
+        // when neither the source nor the fallback could be read.
+        QSize linkedSize;
+        const bool fellBack = attempt.outcome == ThumbnailAttempt::Unreadable;
+        if (fellBack) {
             if (m_callbacks.loadProblem)
                 m_callbacks.loadProblem(source, attempt.reason);
-            fellBack = true;
-            // A missing fallback leaves the cell empty; the run goes on.
-            try {
-                DefaultImageThumbnail(t, m_layout.thumbnailSide(), used);
-            } catch (const PictoloomError &) {
-                t = QImage();
+            // An unusable fallback leaves the cell empty.
+            const ThumbnailAttempt &fallback = this->fallback();
+            if (fallback.outcome == ThumbnailAttempt::Made) {
+                t = fallback.thumbnail;
+                used = m_options.defaultImage;
+                linkedSize = fallback.fullSize;
             }
+        } else {
+            t = std::move(attempt.thumbnail);
+            linkedSize = attempt.fullSize;
         }
 
         drawFrameAndNumber(t, settings.addNumbers, i + 1, m_windowFont);
@@ -170,9 +180,6 @@ private:
             painter.drawImage(at, t);
         }
 
-        // The size of the picture the area opens, for its pop-up window: known
-        // already unless it is the fallback or nothing could be read.
-        QSize linkedSize = fellBack ? QSize() : attempt.fullSize;
         // A source that cannot be read is not copied: its area opens the
         // fallback picture, as it would without copying.
         if (settings.copyFiles && !fellBack)
@@ -185,9 +192,12 @@ private:
         record.Height = t.height();
         record.FileName = used;
         if (settings.autoDisplay) {
-            const QSize size = linkedSize.isValid() ? linkedSize : ReadImageDimensions(used);
-            record.PopupWidth = size.width() + PopupPadding;
-            record.PopupHeight = size.height() + PopupPadding;
+            // Without a picture there is no pop-up size: the run ends, saying why.
+            if (!linkedSize.isValid())
+                throw PictoloomError(QStringLiteral("Default image problem: %1, %2")
+                                         .arg(m_options.defaultImage, fallback().reason));
+            record.PopupWidth = linkedSize.width() + PopupPadding;
+            record.PopupHeight = linkedSize.height() + PopupPadding;
         } else {
             record.PopupWidth = settings.popWidth;
             record.PopupHeight = settings.popHeight;
@@ -197,6 +207,15 @@ private:
             m_callbacks.status(used);
         if (m_callbacks.thumbnailPlaced)
             m_callbacks.thumbnailPlaced();
+    }
+
+    // The fallback is read once per run, whatever comes of it: a default picture
+    // that takes long to fail is not decoded again for every unreadable source.
+    const ThumbnailAttempt &fallback()
+    {
+        if (!m_fallback)
+            m_fallback = TryFileToThumbnail(m_options.defaultImage, m_layout.thumbnailSide());
+        return *m_fallback;
     }
 
     // Returns the copy's path and size, or used unchanged when the source could not be read.
@@ -222,7 +241,7 @@ private:
         const FooterSettings footer = m_callbacks.footerSettings ? m_callbacks.footerSettings()
                                                                  : FooterSettings{m_options.sides, QString()};
         QPainter painter(&m_sheet);
-        drawTextAt(painter, m_windowFont, m_options.footerColor, QPoint(footer.sides, m_layout.height - 20),
+        drawTextAt(painter, m_windowFont, FooterColor, QPoint(footer.sides, m_layout.height - 20),
                    FooterText(footer.folder));
     }
 
@@ -234,6 +253,7 @@ private:
     const QFont m_windowFont;
     CopyNamer m_copyNamer;
     QImage m_sheet;
+    std::optional<ThumbnailAttempt> m_fallback;
 };
 
 } // namespace
@@ -257,6 +277,8 @@ ComposeResult ComposeIndex(const QStringList &files, const SheetOptions &options
                            const ComposeCallbacks &callbacks)
 {
     mapRecs.resize(files.size());
+    // The fallback's global, set here so callers cannot forget it.
+    DefaultImageName = options.defaultImage;
     return Run(files, options, mapRecs, callbacks).compose();
 }
 

@@ -18,7 +18,6 @@ struct SheetOptions
     QString backImage;
     QColor backColor = Qt::white;
     QFont windowFont;   // numbers and footer
-    QColor footerColor = Qt::black;
     QString defaultImage;
     int jobs = 0;       // decoding threads; 0 = one per core
 };

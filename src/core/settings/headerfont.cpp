@@ -40,7 +40,7 @@ QFont toQFont(const HeaderFontSpec &stored, const QFont &base)
 
 QColor headerFontColor(const HeaderFontSpec &stored, const QPalette &palette)
 {
-    return StoredColor::toColor(stored.color, palette);
+    return StoredColor::toSheetColor(stored.color, palette);
 }
 
 HeaderFontSpec headerFontSpecFrom(const QFont &font, const QColor &color, int charSet)

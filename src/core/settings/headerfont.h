@@ -30,6 +30,7 @@ void LoadFont(const QString &path, const QString &section, HeaderFontSpec &font)
 // The toolkit font: typeface, size in points and style bits. A size below one
 // point leaves the size of base.
 QFont toQFont(const HeaderFontSpec &stored, const QFont &base = QFont());
+// The colour the header is drawn in: the window text is black on the sheet.
 QColor headerFontColor(const HeaderFontSpec &stored, const QPalette &palette);
 
 // The stored form of a font and colour chosen by the user. The character set has no

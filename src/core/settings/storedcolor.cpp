@@ -44,4 +44,9 @@ QColor toColor(int stored, const QPalette &palette)
     return QColor(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
 }
 
+QColor toSheetColor(int stored, const QPalette &palette)
+{
+    return stored == WindowText ? QColor(Qt::black) : toColor(stored, palette);
+}
+
 } // namespace StoredColor

@@ -16,4 +16,9 @@ int fromColor(const QColor &color);
 // the window text.
 QColor toColor(int stored, const QPalette &palette);
 
+// The colour as the sheet draws it. A sheet is a picture for others, not part of
+// the desktop: the window text is black on it whatever the desktop's theme
+// (on a dark one it would come out white on a white sheet).
+QColor toSheetColor(int stored, const QPalette &palette);
+
 } // namespace StoredColor

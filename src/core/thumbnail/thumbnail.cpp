@@ -118,10 +118,10 @@ ThumbnailAttempt TryFileToThumbnail(const QString &path, int n)
     return attempt;
 }
 
-void DefaultImageThumbnail(QImage &target, int n, QString &used)
+void DefaultImageThumbnail(const QString &defaultImage, QImage &target, int n, QString &used)
 {
-    auto fallback = PictureRegistry::read(DefaultImageName);
-    used = DefaultImageName;
+    auto fallback = PictureRegistry::read(defaultImage);
+    used = defaultImage;
     GraphicToThumbnail(*fallback, target, n);
 }
 
@@ -133,7 +133,7 @@ void FileToThumbnail(const QString &path, QImage &target, int n, QString &used,
     if (attempt.outcome == ThumbnailAttempt::Unreadable) {
         if (onProblem)
             onProblem(path, attempt.reason);
-        DefaultImageThumbnail(target, n, used);
+        DefaultImageThumbnail(DefaultImageName, target, n, used);
         return;
     }
     target = attempt.thumbnail;

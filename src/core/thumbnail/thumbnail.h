@@ -13,8 +13,8 @@ class Picture;
 // Pictures Pictoloom draws are opaque RGB images (QImage::Format_RGB32): what
 // the sheet is made of, and what every stretch and copy produces.
 
-// The fallback picture drawn in place of a file that cannot be read. Set from the
-// "Default image" setting at the start of every run.
+// The fallback picture drawn in place of a file that cannot be read. ComposeIndex
+// sets it from its options at the start of every run.
 extern QString DefaultImageName;
 
 // a * b / c with a 64-bit product, rounded to nearest with halves away from zero;
@@ -55,9 +55,9 @@ struct ThumbnailAttempt
 };
 ThumbnailAttempt TryFileToThumbnail(const QString &path, int n);
 
-// DefaultImageName's picture fitted into n x n; used becomes DefaultImageName
-// once it has been read. Throws when it cannot be read.
-void DefaultImageThumbnail(QImage &target, int n, QString &used);
+// The fallback picture at defaultImage fitted into n x n; used becomes
+// defaultImage once it has been read. Throws when it cannot be read.
+void DefaultImageThumbnail(const QString &defaultImage, QImage &target, int n, QString &used);
 
 // The file at path fitted into n x n, or DefaultImageName's picture when it cannot
 // be read (after onProblem has been told). used names the file really drawn.
