@@ -1,18 +1,16 @@
+#include "main1/applicationsetup.h"
 #include "main1/errorreport.h"
 #include "main1/main1.h"
 #include "main1/unixsignals.h"
 
 #include <QApplication>
-#include <QStyleFactory>
 
 #include <memory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Pictoloom"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pictoloom"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    SetUpApplication();
 
     TForm1 window;
     Form1 = &window;

@@ -1,3 +1,4 @@
+#include "main1/applicationsetup.h"
 #include "main1/errorreport.h"
 #include "main1/main1.h"
 #include "openedurls.h"
@@ -20,7 +21,9 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyle>
 #include <QUrl>
+#include <QWindow>
 
 #include <memory>
 
@@ -37,6 +40,7 @@ private slots:
     void regions();
     void minimumSize();
     void versionCaption();
+    void captionIsNotSuffixed();
     void focusOrder();
 
     void enablingRules_data();
@@ -315,6 +319,27 @@ void TestMainWindow::versionCaption()
 {
     QCOMPARE(VersionCaption(), QStringLiteral("Pictoloom v1.7"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Pictoloom v1.7"));
+}
+
+// Window managers show the title Qt hands them: the caption with the
+// application's display name appended, unless none was set. Unset, that name
+// reads as the application's name, the program's title on the task bar.
+void TestMainWindow::captionIsNotSuffixed()
+{
+    const QString name = QCoreApplication::applicationName();
+    const QString style = QApplication::style()->name();
+    SetUpApplication();
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(QStringLiteral("Renamed"));
+    const QString followingTheName = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    QApplication::setStyle(style);
+
+    QCOMPARE(displayName, QStringLiteral("Pictoloom"));
+    QCOMPARE(followingTheName, QStringLiteral("Renamed"));
+    window->show();
+    QVERIFY(window->windowHandle());
+    QCOMPARE(window->windowHandle()->title(), QStringLiteral("Pictoloom v1.7"));
 }
 
 void TestMainWindow::focusOrder()
