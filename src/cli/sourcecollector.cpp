@@ -1,11 +1,9 @@
 #include "sourcecollector.h"
 
-#include "ListFiles/listfiles.h"
+#include "ListFiles/folderwalk.h"
 #include "ListFiles/localpath.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,34 +28,20 @@ QString absolutePath(const QString &path)
     return QDir::cleanPath(current + QLatin1Char('/') + path);
 }
 
-namespace {
-
-void scanFolder(const QString &folder, const QString &extensions, bool subFolders, const QStringList &outputs,
-                QStringList &files, QStringList &leftOut)
-{
-    QObject receiver;
-    QEventLoop loop;
-    const tListTarget target{&receiver, [&](const QString &path) {
-                                 (outputs.contains(path) ? leftOut : files).append(path);
-                             }};
-    // The scanner deletes itself; its end notice reaches this thread through the loop.
-    new tListFiles(folder, target, extensions, true, subFolders, [&loop] { loop.quit(); });
-    loop.exec();
-    // The scanner has asked to be deleted; do it now rather than at exit.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-} // namespace
-
 QStringList collectPictureFiles(const QStringList &sources, const QString &extensions, bool subFolders,
                                 const QStringList &outputs, QStringList &leftOut)
 {
     QStringList files;
     for (const QString &source : sources) {
-        if (pathKind(source) == PathKind::Folder)
-            scanFolder(source, extensions, subFolders, outputs, files, leftOut);
-        else
+        if (pathKind(source) == PathKind::Folder) {
+            const auto found = [&](const QString &path) {
+                (outputs.contains(path) ? leftOut : files).append(path);
+                return true;
+            };
+            WalkFolder(LocalPath::toNative(source), {extensions, true, subFolders}, found, {});
+        } else {
             files.append(source);
+        }
     }
     return files;
 }

@@ -12,10 +12,9 @@ PathKind pathKind(const QString &path);
 QString absolutePath(const QString &path);
 
 // The picture files of the sources, in the order given: a folder contributes
-// what a scan of it finds (extension list, sub-folders on request, file-system
-// order), a file itself. Runs the scans one after the other and needs a
-// running application object, whose thread receives the scanners' hand-overs.
-// A scan leaves out the paths in outputs, so that an earlier run's sheet in a
+// what a walk of it finds (extension list, sub-folders on request, name
+// order), a file itself. Walks on the calling thread.
+// A walk leaves out the paths in outputs, so that an earlier run's sheet in a
 // source folder does not become a thumbnail of the next one; those it met are
 // added to leftOut.
 QStringList collectPictureFiles(const QStringList &sources, const QString &extensions, bool subFolders,

@@ -2,6 +2,7 @@
 #include "ListFiles/listfiles.h"
 #include "ListFiles/localpath.h"
 #include "main1/main1.h"
+#include "nameorder.h"
 #include "samplepictures.h"
 #include "widgets/modal.h"
 
@@ -544,6 +545,34 @@ private slots:
         QCOMPARE(event.isAccepted(), accepted);
     }
 
+    void nameOrder_data()
+    {
+        NameOrder::addColumns();
+        NameOrder::addRows();
+    }
+
+    // "Add files" and a dropped folder list each folder in name order.
+    void nameOrder()
+    {
+        QFETCH(QByteArrayList, created);
+        QFETCH(bool, subFolders);
+        QFETCH(QByteArrayList, expected);
+        const NameOrder::Folder folder(m_dir->path(), created);
+        QVERIFY(folder.complete());
+        QByteArrayList paths;
+        for (const QByteArray &name : std::as_const(expected))
+            paths << folder.path(name);
+        m_window->Subs->setChecked(subFolders);
+
+        addFiles(m_dir->path());
+        drop({QUrl::fromLocalFile(m_dir->path())});
+        waitForScans();
+        QByteArrayList listed;
+        for (const QString &entry : entries())
+            listed << LocalPath::toNative(entry);
+        QCOMPARE(listed, paths + paths);
+    }
+
     // Dropped folders are scanned with the present settings, dropped files
     // added when their extension is listed, all in the order of the drop.
     void dropFilesAndFolders_data()
@@ -578,14 +607,8 @@ private slots:
         QStringList paths;
         for (const QString &name : std::as_const(expected))
             paths << path(name);
-        // Within one folder the file system's order holds; between the drop's items, the drop's.
-        const QStringList listed = entries();
-        QCOMPARE(listed.first(), paths.first());
-        QCOMPARE(listed.last(), paths.last());
-        QCOMPARE(sorted(listed), sorted(paths));
-        const qsizetype secondFolder = listed.indexOf(path("f2/c.jpg"));
-        for (qsizetype i = 1; i < listed.size(); ++i)
-            QCOMPARE(listed.at(i).startsWith(path("f1/")), i < secondFolder);
+        // Within one folder name order holds; between the drop's items, the drop's.
+        QCOMPARE(entries(), paths);
         QCOMPARE(m_window->TntLabel7->text(), QString::number(expected.size()));
         QCOMPARE(m_window->SelFilesBtn->text(), QString("Add files"));
     }

@@ -1,5 +1,6 @@
 // Runs pictoloom-sheet as a user would, on folders made here, and checks what it leaves.
 
+#include "nameorder.h"
 #include "picture/jpegcodec.h"
 #include "restrictedfolder.h"
 #include "settings/settingsfile.h"
@@ -81,7 +82,10 @@ private slots:
     void sheetSize();
     void pageAreasFollowTheSources_data();
     void pageAreasFollowTheSources();
+    void folderInNameOrder_data();
+    void folderInNameOrder();
     void unreadableFileIsReportedAndDrawn();
+    void danglingLinkIsNamed();
     void earlierSheetInASourceFolderIsLeftOut();
     void outputNeverReplacesASource_data();
     void outputNeverReplacesASource();
@@ -234,15 +238,41 @@ void TestSheetTool::pageAreasFollowTheSources()
 
     const ToolRun run = runTool(arguments + QStringList{QStringLiteral("-o"), QStringLiteral("out/s.jpg")});
     QCOMPARE(run.exitCode, 0);
-    QStringList found = areaLinks(pageText(output(QStringLiteral("s_index.html"))));
-    // A folder's files come in the file system's order, which no test can fix.
-    if (arguments.contains(QStringLiteral("source")))
-        found.sort();
-    QCOMPARE(found, links);
+    QCOMPARE(areaLinks(pageText(output(QStringLiteral("s_index.html")))), links);
 
     QCOMPARE(runTool(arguments + QStringList{"--no-map", "-o", "out/bare.jpg"}).exitCode, 0);
     QVERIFY(QFileInfo::exists(output(QStringLiteral("bare.jpg"))));
     QVERIFY(!QFileInfo::exists(output(QStringLiteral("bare_index.html"))));
+}
+
+void TestSheetTool::folderInNameOrder_data()
+{
+    NameOrder::addColumns();
+    NameOrder::addRows();
+}
+
+// The page's areas follow the sheet's cells, so they show the order of the walk.
+void TestSheetTool::folderInNameOrder()
+{
+    QFETCH(QByteArrayList, created);
+    QFETCH(bool, subFolders);
+    QFETCH(QByteArrayList, expected);
+
+    const QString folder = m_folder.filePath(QStringLiteral("ordered"));
+    QVERIFY(QDir().mkpath(folder));
+    const NameOrder::Folder files(folder, created, JpegCodec::encode(gradient(40, 30), 90));
+    QVERIFY(files.complete());
+    QStringList arguments{QStringLiteral("ordered"), QStringLiteral("-o"), QStringLiteral("out/s.jpg")};
+    if (subFolders)
+        arguments << QStringLiteral("--subfolders");
+
+    QCOMPARE(runTool(arguments).exitCode, 0);
+    // The page percent-encodes a link's bytes; a folder listed as a name is no picture.
+    QStringList links;
+    for (const QByteArray &name : std::as_const(expected))
+        links << (files.isFolder(name) ? QStringLiteral("s_default.jpg")
+                      : QStringLiteral("../ordered/") + QString::fromLatin1(name.toPercentEncoding("/")));
+    QCOMPARE(areaLinks(pageText(output(QStringLiteral("s_index.html")))), links);
 }
 
 void TestSheetTool::unreadableFileIsReportedAndDrawn()
@@ -277,6 +307,21 @@ void TestSheetTool::unreadableFileIsReportedAndDrawn()
     QCOMPARE(own.exitCode, 0);
     QCOMPARE(areaLinks(pageText(output(QStringLiteral("own_index.html")))), QStringList{QStringLiteral("../source/2.jpg")});
     QVERIFY(!QFileInfo::exists(output(QStringLiteral("own_default.jpg"))));
+}
+
+// A link to nothing in a scanned folder gets its cell and its message, like any unreadable file.
+void TestSheetTool::danglingLinkIsNamed()
+{
+    const QString link = QFileInfo(source()).canonicalFilePath() + QStringLiteral("/4b.jpg");
+    QVERIFY(QFile::link(source() + QStringLiteral("/missing.jpg"), link));
+
+    const ToolRun run = runTool({QStringLiteral("source"), QStringLiteral("-o"), QStringLiteral("out/s.jpg")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errors.trimmed(),
+             QStringLiteral("File loading problem: ") + link + QStringLiteral(", No such file or directory"));
+    const QStringList links = areaLinks(pageText(output(QStringLiteral("s_index.html"))));
+    QCOMPARE(links.size(), 8);
+    QCOMPARE(links.at(4), QStringLiteral("s_default.jpg"));
 }
 
 void TestSheetTool::earlierSheetInASourceFolderIsLeftOut()

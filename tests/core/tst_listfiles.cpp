@@ -1,6 +1,9 @@
+#include "ListFiles/extensionrule.h"
+#include "ListFiles/folderwalk.h"
 #include "ListFiles/listfiles.h"
 #include "ListFiles/localpath.h"
 #include "error.h"
+#include "nameorder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,22 +80,6 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-// The names of a folder in the order the file system lists them.
-QStringList listingOrder(const QString &folder)
-{
-    QStringList names;
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
-            names << name;
-    }
-    closedir(dir);
-    return names;
-}
-
 } // namespace
 
 class TestListFiles : public QObject
@@ -109,7 +95,12 @@ private slots:
     void pathForms();
     void folderNamedLikeFile_data();
     void folderNamedLikeFile();
-    void preOrder();
+    void nameOrder_data();
+    void nameOrder();
+    void walkWithoutEventLoop_data();
+    void walkWithoutEventLoop();
+    void extensionRulesSideBySide_data();
+    void extensionRulesSideBySide();
     void nothingToList_data();
     void nothingToList();
     void twoScansListTwice();
@@ -238,28 +229,100 @@ void TestListFiles::folderNamedLikeFile()
     QCOMPARE(scan(root.path(), ".jpg", true, subFolders), full);
 }
 
-// A sub-folder's files land where the sub-folder was met in its parent's listing.
-void TestListFiles::preOrder()
+void TestListFiles::nameOrder_data()
 {
+    NameOrder::addColumns();
+    NameOrder::addRows();
+}
+
+// Each folder is walked in name order, whatever order the file system lists it in.
+void TestListFiles::nameOrder()
+{
+    QFETCH(QByteArrayList, created);
+    QFETCH(bool, subFolders);
+    QFETCH(QByteArrayList, expected);
+
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    touchAll(root.path(), {"a.jpg", "z.jpg"});
-    touchAll(root.path() + "/s", {"s1.jpg", "s2.jpg", "s3.jpg"});
-    touchAll(root.path() + "/s/t", {"t1.jpg"});
+    const NameOrder::Folder folder(root.path(), created);
+    if (!folder.complete())
+        QSKIP("this file system refuses some of the names");
 
-    QStringList expected;
-    const std::function<void(const QString &)> expect = [&](const QString &folder) {
-        for (const QString &name : listingOrder(folder)) {
-            const QString path = folder + QLatin1Char('/') + name;
-            if (QFileInfo(path).isDir())
-                expect(path);
-            else
-                expected << path;
-        }
-    };
-    expect(root.path());
-    QCOMPARE(expected.size(), 6);
-    QCOMPARE(scan(root.path(), ".jpg", true, true), expected);
+    QByteArrayList listed;
+    for (const QString &entry : scan(root.path(), ".jpg", true, subFolders))
+        listed << LocalPath::toNative(entry);
+    QByteArrayList paths;
+    for (const QByteArray &name : std::as_const(expected))
+        paths << folder.path(name);
+    QCOMPARE(listed, paths);
+}
+
+void TestListFiles::walkWithoutEventLoop_data()
+{
+    QTest::addColumn<int>("endAfter");
+    QTest::addColumn<bool>("stopAtOnce");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("whole walk") << -1 << false << QStringList{"1.jpg", "2.jpg", "b.jpg", "3.jpg"};
+    QTest::newRow("found ends it at the third") << 3 << false << QStringList{"1.jpg", "2.jpg", "b.jpg"};
+    QTest::newRow("stop requested before the start") << -1 << true << QStringList{};
+}
+
+// The walk itself runs on the caller's thread with no event loop, as the
+// command-line tool uses it; found can end it, and a stop keeps it out of folders.
+void TestListFiles::walkWithoutEventLoop()
+{
+    QFETCH(int, endAfter);
+    QFETCH(bool, stopAtOnce);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    touchAll(root.path() + "/a", {"2.jpg", "1.jpg"});
+    touchAll(root.path() + "/c", {"3.jpg"});
+    touchAll(root.path(), {"b.jpg"});
+
+    QStringList found;
+    WalkFolder(
+        LocalPath::toNative(root.path()), {".jpg", false, true},
+        [&](const QString &name) {
+            found << name;
+            return found.size() != endAfter;
+        },
+        [stopAtOnce] { return stopAtOnce; });
+    QCOMPARE(found, expected);
+}
+
+void TestListFiles::extensionRulesSideBySide_data()
+{
+    QTest::addColumn<QString>("lowerName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("scanned");
+    QTest::addColumn<bool>("fromClipboard");
+
+    const QString jpegs = QStringLiteral(".jpg.jpeg");
+    QTest::newRow("listed") << "/p/a.jpg" << jpegs << true << true;
+    QTest::newRow("substring") << "/p/a.jp" << jpegs << true << true;
+    QTest::newRow("not listed") << "/p/a.png" << jpegs << false << false;
+    QTest::newRow("capital list") << "/p/a.jpg" << ".JPG" << false << false;
+    QTest::newRow("a dot alone: only the clipboard") << "/p/x." << jpegs << false << true;
+    QTest::newRow("star: a readable type") << "/p/a.png" << "*" << true << true;
+    QTest::newRow("star: an unreadable type") << "/p/a.txt" << "*" << false << false;
+    QTest::newRow("star: no extension") << "/p/e" << "*" << false << false;
+    QTest::newRow("blank before star: as typed") << "/p/a.jpg" << " *" << false << false;
+}
+
+// What the typed extension list lets in from a folder (after the star is
+// expanded, as the window and the command-line tool do) and from the clipboard.
+void TestListFiles::extensionRulesSideBySide()
+{
+    QFETCH(QString, lowerName);
+    QFETCH(QString, typed);
+    QFETCH(bool, scanned);
+    QFETCH(bool, fromClipboard);
+
+    QCOMPARE(ScanAccepts(lowerName.section(QLatin1Char('/'), -1), ExpandStar(typed)), scanned);
+    QCOMPARE(ClipboardAccepts(lowerName, typed), fromClipboard);
 }
 
 void TestListFiles::nothingToList_data()
@@ -310,12 +373,13 @@ void TestListFiles::links_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("sub-folders") << true
-                                 << QStringList{"a.jpg", "linked.jpg", "sub/b.jpg", "tolinked/c.jpg"};
-    QTest::newRow("one folder") << false << QStringList{"a.jpg", "linked.jpg"};
+                                 << QStringList{"a.jpg", "gone.jpg", "linked.jpg", "sub/b.jpg", "tolinked/c.jpg"};
+    QTest::newRow("one folder") << false << QStringList{"a.jpg", "gone.jpg", "linked.jpg"};
 }
 
 // Links to files and folders are followed, links back up the walk are not
-// walked again, and a link to nothing is left out.
+// walked again, and a link to nothing is listed, so that reading it names the
+// reason instead of the file vanishing unseen.
 void TestListFiles::links()
 {
     QFETCH(bool, subFolders);
@@ -334,11 +398,12 @@ void TestListFiles::links()
     makeLink(r + "/missing.jpg", r + "/gone.jpg");
     makeLink(r + "/a.jpg", r + "/linked.jpg");
     makeLink(outside.path(), r + "/tolinked");
+    makeLink(r + "/missing", r + "/gonefolder");
 
     QStringList full;
     for (const QString &name : std::as_const(expected))
         full << r + QLatin1Char('/') + name;
-    QCOMPARE(sorted(scan(r, ".jpg", true, subFolders)), sorted(full));
+    QCOMPARE(scan(r, ".jpg", true, subFolders), full);
 }
 
 // Listing a FIFO must not open it: opening one without a writer would block the walk.

@@ -2,10 +2,9 @@
 #include "main1/main1.h"
 
 #include "ClipNote/clipnote.h"
+#include "ListFiles/extensionrule.h"
 #include "clipboard/clipboardfiles.h"
 #include "main1/errorreport.h"
-#include "paths/pathrules.h"
-#include "picture/pictureregistry.h"
 #include "widgets/filelistbox.h"
 #include "widgets/ledlamp.h"
 
@@ -97,12 +96,5 @@ void TForm1::AddClipboardFiles()
 
 bool TForm1::HasListedExtension(const QString &lowerName) const
 {
-    const QString extension = PathRules::extensionOf(lowerName);
-    if (extension.isEmpty())
-        return false;
-    // "*" is every picture type the program reads, as in the folder scan.
-    const QString listed = Extensions->text();
-    if (listed == QLatin1String("*"))
-        return PictureRegistry::isReadable(extension.mid(1));
-    return listed.contains(extension, Qt::CaseSensitive);
+    return ClipboardAccepts(lowerName, Extensions->text());
 }

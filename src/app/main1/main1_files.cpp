@@ -2,12 +2,12 @@
 // files, and the folder pickers.
 #include "main1/main1_files.h"
 
+#include "ListFiles/extensionrule.h"
 #include "ListFiles/listfiles.h"
 #include "ListFiles/localpath.h"
 #include "main1/errorreport.h"
 #include "main1/main1.h"
 #include "paths/pathrules.h"
-#include "picture/pictureregistry.h"
 #include "widgets/modal.h"
 
 #include <QCheckBox>
@@ -62,9 +62,7 @@ void StartScan(TForm1 &form, const QString &folder, std::function<void()> then =
 
 QString ScanExtensionList(const QString &typed)
 {
-    if (typed == QLatin1String("*"))
-        return PictureRegistry::maskList().join(u';');
-    return typed;
+    return ExpandStar(typed);
 }
 
 bool IsExistingFolder(const QString &path)
@@ -135,7 +133,7 @@ void TForm1::filesDragDrop(const QStringList &paths)
         struct stat info;
         if (stat(LocalPath::toNative(path).constData(), &info) != 0)
             continue;
-        if (tListFiles::ExtensionMatches(PathRules::fileNamePart(path).toLower(), extensions))
+        if (ScanAccepts(PathRules::fileNamePart(path).toLower(), extensions))
             files->addPath(path);
     }
     ShowFileCount();

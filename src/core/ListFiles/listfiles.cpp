@@ -1,23 +1,15 @@
 #include "ListFiles/listfiles.h"
 
+#include "ListFiles/extensionrule.h"
 #include "ListFiles/localpath.h"
 #include "error.h"
-#include "paths/pathrules.h"
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QScopeGuard>
 #include <QSet>
 #include <QWaitCondition>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -34,8 +26,6 @@ QWaitCondition walkEnded;
 struct WalkAborted
 {
 };
-
-using DirHandle = std::unique_ptr<DIR, int (*)(DIR *)>;
 
 } // namespace
 
@@ -95,27 +85,18 @@ void tListFiles::WaitAll(const std::function<void()> &processEvents)
 
 bool tListFiles::ExtensionMatches(const QString &lowerName, const QString &extensions)
 {
-    const QString extension = PathRules::extensionOf(lowerName);
-    if (extension == QLatin1String("."))
-        return false;
-    if (extensions == QLatin1String("*"))
-        return true;
-    return !extension.isEmpty() && extensions.contains(extension, Qt::CaseSensitive);
+    return ScanAccepts(lowerName, extensions);
 }
 
 bool tListFiles::IsSubFolder(const tDirEntry &entry)
 {
-    return entry.isDirectory && entry.name != "." && entry.name != "..";
+    return ::IsSubFolder(entry);
 }
 
 void tListFiles::run()
 {
     try {
-        // An empty path would otherwise become "/" and walk the whole disk.
-        if (!FPath.isEmpty()) {
-            const QString folder = PathRules::withTrailingSeparator(FPath);
-            ScanFolder(LocalPath::toNative(folder), FFullPath, FSubFolders);
-        }
+        ScanFolder(LocalPath::toNative(FPath), FFullPath, FSubFolders);
     } catch (...) {
         // The walk ends without a message; what was handed over stays in the list.
     }
@@ -129,54 +110,15 @@ void tListFiles::leaveRegistry()
     walkEnded.wakeAll();
 }
 
-// folder ends with "/". Entries come in the order the file system lists them.
 void tListFiles::ScanFolder(const QByteArray &folder, bool fullPath, bool subFolders)
 {
-    const DirHandle dir(opendir(folder.constData()), closedir);
-    if (!dir)
-        return;
-    if (isInterruptionRequested())
-        return;
-
-    const int dirFd = dirfd(dir.get());
-    struct stat self;
-    if (fstat(dirFd, &self) != 0 || onWalkPath(self.st_dev, self.st_ino))
-        return;
-    m_walkPath.emplace_back(self.st_dev, self.st_ino);
-    const auto leave = qScopeGuard([this] { m_walkPath.pop_back(); });
-
-    const QString folderText = fullPath ? LocalPath::fromNative(folder) : QString();
-    while (const dirent *found = readdir(dir.get())) {
-        tDirEntry entry{QByteArray(found->d_name), found->d_type == DT_DIR};
-        // Links and file systems that give no type need a look at the target;
-        // a link that leads nowhere names nothing and is skipped.
-        bool typeKnown = found->d_type != DT_LNK && found->d_type != DT_UNKNOWN;
-        const auto lookAtTarget = [&] {
-            struct stat target;
-            if (fstatat(dirFd, found->d_name, &target, 0) != 0)
-                return false;
-            entry.isDirectory = S_ISDIR(target.st_mode);
-            typeKnown = true;
+    WalkFolder(
+        folder, {FExtensions, fullPath, subFolders},
+        [this](const QString &name) {
+            AddFile(name);
             return true;
-        };
-
-        if (subFolders) {
-            if (!typeKnown && !lookAtTarget())
-                continue;
-            if (IsSubFolder(entry)) {
-                ScanFolder(folder + entry.name + '/', fullPath, subFolders);
-                continue;
-            }
-        }
-        if (entry.name.startsWith('.'))
-            continue;
-        const QString name = LocalPath::fromNative(entry.name);
-        if (!ExtensionMatches(name.toLower(), FExtensions))
-            continue;
-        if (!typeKnown && !lookAtTarget())
-            continue;
-        AddFile(fullPath ? folderText + name : name);
-    }
+        },
+        [this] { return isInterruptionRequested(); });
 }
 
 void tListFiles::AddFile(const QString &name)
@@ -215,10 +157,4 @@ void tListFiles::endNotice()
     deleteLater();
     if (m_receiver && FOnTerminate)
         FOnTerminate();
-}
-
-bool tListFiles::onWalkPath(dev_t device, ino_t inode) const
-{
-    return std::find(m_walkPath.cbegin(), m_walkPath.cend(), std::pair(device, inode))
-        != m_walkPath.cend();
 }

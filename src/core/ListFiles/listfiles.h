@@ -1,16 +1,14 @@
 #pragma once
 
+#include "ListFiles/folderwalk.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QThread>
 
-#include <sys/types.h>
-
 #include <functional>
-#include <utility>
-#include <vector>
 
 // The list a scanner fills. The list belongs to the receiver's thread, so the
 // scanner never touches it: it asks that thread to run addFile and waits until
@@ -21,16 +19,8 @@ struct tListTarget
     std::function<void(const QString &path)> addFile;
 };
 
-// One directory entry as the walk sees it: the name's raw bytes and whether
-// it leads to a folder (links followed).
-struct tDirEntry
-{
-    QByteArray name;
-    bool isDirectory = false;
-};
-
-// Finds the files of one folder (and, if asked, of all its sub-folders) whose
-// names pass the extension test, and hands them one by one to a list.
+// Runs WalkFolder on a worker thread and hands what it finds one by one to a
+// list that lives on another thread.
 //
 // Create it with new: it starts at once and deletes itself after its end notice,
 // so the creator must not keep its pointer. The receiver's thread runs every
@@ -60,9 +50,7 @@ public:
     // passes QCoreApplication::processEvents), so no hand-over is left waiting.
     static void WaitAll(const std::function<void()> &processEvents);
 
-    // The file-name test: lowerName's extension (from its last ".", as long as
-    // no "/" follows) must occur in extensions as typed. An extension of just "."
-    // never passes; the list "*" passes every other name, even without extension.
+    // The folder scan's file-name test: ScanAccepts.
     static bool ExtensionMatches(const QString &lowerName, const QString &extensions);
     // A folder other than "." and "..".
     static bool IsSubFolder(const tDirEntry &entry);
@@ -80,7 +68,6 @@ private:
     Delivery deliver(const QString &name);
     void endNotice();
     void leaveRegistry();
-    bool onWalkPath(dev_t device, ino_t inode) const;
 
     QString FPath;
     tListTarget FList;
@@ -91,7 +78,4 @@ private:
 
     // Guards the receiver; read only on its thread, where it is destroyed.
     QPointer<QObject> m_receiver;
-    // The folders from the start folder down to the one being listed, so that
-    // a link leading back up is not walked again.
-    std::vector<std::pair<dev_t, ino_t>> m_walkPath;
 };
