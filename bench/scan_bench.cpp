@@ -1,7 +1,10 @@
 // Times one full scan of a folder tree with the list on this thread, as the
-// window has it, and how long this thread ever went without serving its events.
+// window has it, and how long this thread ever went without serving its events;
+// then the bare walk on this thread, as pictoloom-sheet runs it.
 
+#include "ListFiles/folderwalk.h"
 #include "ListFiles/listfiles.h"
+#include "ListFiles/localpath.h"
 #include "eventgap.h"
 
 #include <QCoreApplication>
@@ -39,8 +42,19 @@ int main(int argc, char *argv[])
         });
     app.exec();
 
-    std::printf("files %lld\nscan_ms %lld\nlongest_event_gap_ms %lld\n",
+    QStringList walked;
+    clock.restart();
+    WalkFolder(
+        LocalPath::toNative(folder), {extensions, true, true},
+        [&](const QString &path) {
+            walked.append(path);
+            return true;
+        },
+        {});
+    const qint64 walkMs = clock.elapsed();
+
+    std::printf("files %lld\nscan_ms %lld\nlongest_event_gap_ms %lld\nwalk_ms %lld\n",
                 static_cast<long long>(list.size()), static_cast<long long>(scanMs),
-                static_cast<long long>(gaps.longestMs()));
+                static_cast<long long>(gaps.longestMs()), static_cast<long long>(walkMs));
     return 0;
 }
