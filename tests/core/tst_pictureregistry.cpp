@@ -281,13 +281,46 @@ private slots:
         QFETCH(QPoint, redPixel);
         const QByteArray bytes = SamplePictures::withOrientation(
             SamplePictures::jpeg(SamplePictures::halves(64, 32)), orientation);
-        JpegPicture picture(bytes);
+        const JpegPicture picture(bytes);
         QCOMPARE(picture.size(), size * denominator);
-        picture.setScaleDenominator(denominator);
-        const QImage image = picture.toImage();
+        // Asked for the size it decodes to, it picks that scale; asked for nothing, full size.
+        const QImage image = picture.toImage(size);
         QCOMPARE(image.size(), size);
         QVERIFY2(image.pixelColor(redPixel).red() > 150, qPrintable(image.pixelColor(redPixel).name()));
-        QCOMPARE(picture.data(), bytes);
+        QCOMPARE(picture.toImage().size(), picture.size());
+        QCOMPARE(picture.originalJpeg(), bytes);
+    }
+
+    void onlyJpegKeepsItsOriginalBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("kept");
+        const QImage image = SamplePictures::halves(16, 12);
+        QTest::newRow("jpeg") << "kept.jpg" << SamplePictures::jpeg(image) << true;
+        QTest::newRow("jpeg named jfif") << "kept.jfif" << SamplePictures::jpeg(image) << true;
+        QTest::newRow("png") << "other.png" << SamplePictures::magick(image, "PNG") << false;
+    }
+
+    void onlyJpegKeepsItsOriginalBytes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, kept);
+        const auto picture = PictureRegistry::read(fixture(name, bytes));
+        QCOMPARE(picture->originalJpeg(), kept ? bytes : QByteArray());
+    }
+
+    // The scale is chosen per call, from the size asked for: nothing of an
+    // earlier decode sticks to the picture.
+    void jpegScaleFollowsEachCall()
+    {
+        const JpegPicture picture(SamplePictures::jpeg(SamplePictures::halves(64, 32)));
+        QCOMPARE(picture.toImage(QSize(8, 4)).size(), QSize(8, 4));
+        QCOMPARE(picture.toImage(QSize(30, 10)).size(), QSize(32, 16));
+        QCOMPARE(picture.toImage(QSize(40, 20)).size(), QSize(64, 32));
+        QCOMPARE(picture.toImage().size(), QSize(64, 32));
+        QVERIFY_THROWS_EXCEPTION(PictoloomError, picture.toImage(QSize(0, 4)));
     }
 
     void encodesBaselineJpegAtTheQualityAsked()

@@ -4,7 +4,8 @@
 #include "error.h"
 #include "mappage/maplink.h"
 #include "picture/jpegcodec.h"
-#include "picture/magickreader.h"
+#include "picture/picture.h"
+#include "picture/pictureregistry.h"
 #include "settings/inifile.h"
 #include "testfiles.h"
 
@@ -113,21 +114,22 @@ void TestRegressions::nonUtf8NameKeepsItsBytes()
 
 void TestRegressions::avifDeclaredTallerThanCoded_data()
 {
-    QTest::addColumn<QByteArray>("coder");
-    QTest::newRow("AVIF") << QByteArray("AVIF");
-    QTest::newRow("HEIF") << QByteArray("HEIF");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("AVIF") << QStringLiteral("avif");
+    QTest::newRow("HEIF") << QStringLiteral("heif");
 }
 
 // The container says 16 x 17164, the coded picture is 16 x 12: GraphicsMagick's
-// readers copied 17164 rows out of a 12-row buffer and crashed.
+// readers copied 17164 rows out of a 12-row buffer and crashed. The registry
+// reads both names through libheif.
 void TestRegressions::avifDeclaredTallerThanCoded()
 {
-    QFETCH(QByteArray, coder);
-    QFile file(QStringLiteral(PICTOLOOM_TEST_DATA "/avif-declared-taller-than-coded.avif"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    QFETCH(QString, extension);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("declared-taller." + extension);
+    QVERIFY(QFile::copy(QStringLiteral(PICTOLOOM_TEST_DATA "/avif-declared-taller-than-coded.avif"), path));
     try {
-        const QImage image = MagickReader::read(bytes, coder.constData());
+        const QImage image = PictureRegistry::read(path)->toImage();
         QCOMPARE(image.size(), QSize(16, 12));
     } catch (const PictoloomError &error) {
         QVERIFY(!error.message().isEmpty());

@@ -1,6 +1,7 @@
 #include "ListFiles/localpath.h"
 #include "error.h"
 #include "picture/jpegpicture.h"
+#include "picture/picture.h"
 #include "picture/pictureregistry.h"
 #include "samplepictures.h"
 #include "testfiles.h"
@@ -65,16 +66,17 @@ private slots:
         QTest::addColumn<QSize>("picture");
         QTest::addColumn<bool>("asJpeg");
         QTest::addColumn<QSize>("thumbnail");
-        QTest::addColumn<int>("denominator");
+        QTest::addColumn<int>("denominator"); // the scale the picture decodes at for it
         QTest::newRow("12 MP photo") << QSize(4000, 3000) << true << QSize(152, 114) << 8;
-        QTest::newRow("portrait") << QSize(600, 800) << false << QSize(114, 152) << 0;
-        QTest::newRow("small is enlarged") << QSize(100, 100) << false << QSize(152, 152) << 0;
+        QTest::newRow("portrait") << QSize(600, 800) << false << QSize(114, 152) << 1;
+        QTest::newRow("small is enlarged") << QSize(100, 100) << false << QSize(152, 152) << 1;
         QTest::newRow("jpeg just above the square") << QSize(300, 300) << true << QSize(152, 152) << 1;
         QTest::newRow("jpeg at a quarter") << QSize(640, 480) << true << QSize(152, 114) << 4;
         // A short side that rounds to nothing keeps a pixel, whatever the reader.
-        QTest::newRow("raster panorama") << QSize(2000, 1) << false << QSize(152, 1) << 0;
+        QTest::newRow("raster panorama") << QSize(2000, 1) << false << QSize(152, 1) << 1;
         QTest::newRow("jpeg panorama") << QSize(2000, 1) << true << QSize(152, 1) << 1;
         QTest::newRow("jpeg tower") << QSize(8, 3000) << true << QSize(1, 152) << 8;
+        QTest::newRow("large raster stays whole") << QSize(1600, 1200) << false << QSize(152, 114) << 1;
     }
 
     void fitsIntoTheSquare()
@@ -89,8 +91,9 @@ private slots:
         QImage target;
         GraphicToThumbnail(*read, target, 152);
         QCOMPARE(target.size(), thumbnail);
-        if (asJpeg)
-            QCOMPARE(static_cast<JpegPicture &>(*read).scaleDenominator(), denominator);
+        // What the thumbnail is stretched from: libjpeg rounds a scaled side up.
+        const auto scaled = [denominator](int side) { return (side + denominator - 1) / denominator; };
+        QCOMPARE(read->toImage(thumbnail).size(), QSize(scaled(picture.width()), scaled(picture.height())));
         if (thumbnail.width() > 4) {
             QVERIFY(target.pixelColor(2, thumbnail.height() / 2).red() > 150);
             QVERIFY(target.pixelColor(thumbnail.width() - 3, thumbnail.height() / 2).blue() > 150);

@@ -2,7 +2,6 @@
 #include "main1/main1.h"
 
 #include "error.h"
-#include "picture/jpegpicture.h"
 #include "picture/picture.h"
 #include "picture/pictureregistry.h"
 
@@ -67,7 +66,6 @@ void TForm1::filesDblClick()
     const std::unique_ptr<Picture> picture = PictureRegistry::read(entry);
     const QImage image = picture->toImage();
     // A JPEG keeps its compressed bytes, so "Save image" writes them unchanged.
-    const auto *jpeg = dynamic_cast<const JpegPicture *>(picture.get());
-    TntImage2->setImage(image, jpeg ? jpeg->data() : QByteArray());
+    TntImage2->setImage(image, picture->originalJpeg());
     TntScrollBox1->hide();
 }

@@ -38,6 +38,16 @@ void check(const heif_error &error)
 
 } // namespace
 
+bool hasDecoder(const char *compression)
+{
+    const QByteArrayView name(compression);
+    if (name == "HEVC")
+        return heif_have_decoder_for_format(heif_compression_HEVC);
+    if (name == "AV1")
+        return heif_have_decoder_for_format(heif_compression_AV1);
+    return false;
+}
+
 QImage read(const QByteArray &data)
 {
     if (data.isEmpty())

@@ -9,6 +9,9 @@
 // few hundred bytes turns into a crash.
 namespace HeifReader {
 
+// Whether the installed libheif decodes the compression named ("HEVC", "AV1").
+bool hasDecoder(const char *compression);
+
 // Decodes the primary picture, its rotation and mirroring applied, into an
 // opaque RGB picture (QImage::Format_RGB32); transparent parts come out white.
 // Throws PictoloomError with libheif's reason.

@@ -3,78 +3,87 @@
 #include "error.h"
 #include "paths/pathrules.h"
 #include "picture/filebytes.h"
+#include "picture/decodedpicture.h"
+#include "picture/heifreader.h"
 #include "picture/jpegpicture.h"
-#include "picture/magickpicture.h"
 #include "picture/magickreader.h"
 
 namespace PictureRegistry {
 
 namespace {
 
+// Which library decodes a format. A new format is one row in the table below,
+// plus a reader file when it needs a library not named here.
+enum class Reader {
+    Jpeg,   // our own libjpeg reader: it shrinks while decoding
+    Magick, // GraphicsMagick, with the coder named
+    Heif,   // libheif, with the compression named
+};
+
 struct Registration
 {
     const char *extension;
-    PictureKind kind;
     const char *description;
-    const char *coder; // GraphicsMagick coder; null for our own JPEG reader
+    Reader reader;
+    const char *coder; // GraphicsMagick's coder or libheif's compression; null for JPEG
 };
 
 // In the order the open dialog lists them. Windows enhanced metafiles, Word screen
 // captures, Photoshop, Paint Shop Pro and Autodesk files have no reader here, and
 // PostScript is never read: its interpreter runs whatever the file says.
 const Registration Table[] = {
-    {"bmp", PictureKind::Raster, "Windows bitmaps", "BMP"},
-    {"rle", PictureKind::Raster, "Run length encoded Windows bitmaps", "BMP"},
-    {"dib", PictureKind::Raster, "Device independant Windows bitmaps", "BMP"},
-    {"ico", PictureKind::Icon, "Windows icons", "ICO"},
-    {"wmf", PictureKind::Metafile, "Windows metafiles", "WMF"},
-    {"emf", PictureKind::Metafile, "Windows enhanced meta files", "EMF"},
-    {"jpg", PictureKind::Jpeg, "JPG images", nullptr},
-    {"jpeg", PictureKind::Jpeg, "JPEG images", nullptr},
-    {"jpe", PictureKind::Jpeg, "JPE images", nullptr},
-    {"jfif", PictureKind::Jpeg, "JFIF images", nullptr},
-    {"gif", PictureKind::Raster, "GIF Image", "GIF"},
-    {"png", PictureKind::Raster, "Portable network graphic images", "PNG"},
-    {"tif", PictureKind::Raster, "PC TIF images", "TIFF"},
-    {"tiff", PictureKind::Raster, "Macintosh TIFF images", "TIFF"},
-    {"fax", PictureKind::Raster, "GFI fax images", "FAX"},
-    {"tga", PictureKind::Raster, "Truevision images", "TGA"},
-    {"win", PictureKind::Raster, "Truevision images", "TGA"},
-    {"vst", PictureKind::Raster, "Truevision images", "TGA"},
-    {"vda", PictureKind::Raster, "Truevision images", "TGA"},
-    {"icb", PictureKind::Raster, "Truevision images", "TGA"},
-    {"pcx", PictureKind::Raster, "ZSoft Paintbrush images", "PCX"},
-    {"pcc", PictureKind::Raster, "ZSoft Paintbrush images", "PCX"},
-    {"scr", PictureKind::Raster, "Word 5.x screen capture images", "SCR"},
-    {"psd", PictureKind::Raster, "Photoshop images", "PSD"},
-    {"pdd", PictureKind::Raster, "Photoshop images", "PSD"},
-    {"psp", PictureKind::Raster, "Paintshop Pro images", "PSP"},
-    {"sgi", PictureKind::Raster, "SGI true color images", "SGI"},
-    {"rgb", PictureKind::Raster, "SGI true color images", "SGI"},
-    {"rgba", PictureKind::Raster, "SGI true color images with alpha", "SGI"},
-    {"bw", PictureKind::Raster, "SGI black/white images", "SGI"},
-    {"rla", PictureKind::Raster, "Alias/Wavefront images", "RLA"},
-    {"rpf", PictureKind::Raster, "Alias/Wavefront images", "RLA"},
-    {"ppm", PictureKind::Raster, "Portable pixel map images", "PPM"},
-    {"pgm", PictureKind::Raster, "Portable gray map images", "PGM"},
-    {"pbm", PictureKind::Raster, "Portable bitmap images", "PBM"},
-    {"cel", PictureKind::Raster, "Autodesk images", "CEL"},
-    {"pic", PictureKind::Raster, "Autodesk images", "CEL"},
-    {"pcd", PictureKind::Raster, "Kodak Photo-CD images", "PCD"},
-    {"cut", PictureKind::Raster, "Dr. Halo images", "CUT"},
+    {"bmp", "Windows bitmaps", Reader::Magick, "BMP"},
+    {"rle", "Run length encoded Windows bitmaps", Reader::Magick, "BMP"},
+    {"dib", "Device independant Windows bitmaps", Reader::Magick, "BMP"},
+    {"ico", "Windows icons", Reader::Magick, "ICO"},
+    {"wmf", "Windows metafiles", Reader::Magick, "WMF"},
+    {"emf", "Windows enhanced meta files", Reader::Magick, "EMF"},
+    {"jpg", "JPG images", Reader::Jpeg, nullptr},
+    {"jpeg", "JPEG images", Reader::Jpeg, nullptr},
+    {"jpe", "JPE images", Reader::Jpeg, nullptr},
+    {"jfif", "JFIF images", Reader::Jpeg, nullptr},
+    {"gif", "GIF Image", Reader::Magick, "GIF"},
+    {"png", "Portable network graphic images", Reader::Magick, "PNG"},
+    {"tif", "PC TIF images", Reader::Magick, "TIFF"},
+    {"tiff", "Macintosh TIFF images", Reader::Magick, "TIFF"},
+    {"fax", "GFI fax images", Reader::Magick, "FAX"},
+    {"tga", "Truevision images", Reader::Magick, "TGA"},
+    {"win", "Truevision images", Reader::Magick, "TGA"},
+    {"vst", "Truevision images", Reader::Magick, "TGA"},
+    {"vda", "Truevision images", Reader::Magick, "TGA"},
+    {"icb", "Truevision images", Reader::Magick, "TGA"},
+    {"pcx", "ZSoft Paintbrush images", Reader::Magick, "PCX"},
+    {"pcc", "ZSoft Paintbrush images", Reader::Magick, "PCX"},
+    {"scr", "Word 5.x screen capture images", Reader::Magick, "SCR"},
+    {"psd", "Photoshop images", Reader::Magick, "PSD"},
+    {"pdd", "Photoshop images", Reader::Magick, "PSD"},
+    {"psp", "Paintshop Pro images", Reader::Magick, "PSP"},
+    {"sgi", "SGI true color images", Reader::Magick, "SGI"},
+    {"rgb", "SGI true color images", Reader::Magick, "SGI"},
+    {"rgba", "SGI true color images with alpha", Reader::Magick, "SGI"},
+    {"bw", "SGI black/white images", Reader::Magick, "SGI"},
+    {"rla", "Alias/Wavefront images", Reader::Magick, "RLA"},
+    {"rpf", "Alias/Wavefront images", Reader::Magick, "RLA"},
+    {"ppm", "Portable pixel map images", Reader::Magick, "PPM"},
+    {"pgm", "Portable gray map images", Reader::Magick, "PGM"},
+    {"pbm", "Portable bitmap images", Reader::Magick, "PBM"},
+    {"cel", "Autodesk images", Reader::Magick, "CEL"},
+    {"pic", "Autodesk images", Reader::Magick, "CEL"},
+    {"pcd", "Kodak Photo-CD images", Reader::Magick, "PCD"},
+    {"cut", "Dr. Halo images", Reader::Magick, "CUT"},
     // The same readers under the names the picture class also knows them by.
-    {"bmp", PictureKind::Raster, "Bitmaps", "BMP"},
-    {"ico", PictureKind::Icon, "Icons", "ICO"},
-    {"wmf", PictureKind::Metafile, "Metafiles", "WMF"},
-    {"emf", PictureKind::Metafile, "Enhanced Metafiles", "EMF"},
-    {"jpg", PictureKind::Jpeg, "JPEG Image File", nullptr},
-    {"jpeg", PictureKind::Jpeg, "JPEG Image File", nullptr},
+    {"bmp", "Bitmaps", Reader::Magick, "BMP"},
+    {"ico", "Icons", Reader::Magick, "ICO"},
+    {"wmf", "Metafiles", Reader::Magick, "WMF"},
+    {"emf", "Enhanced Metafiles", Reader::Magick, "EMF"},
+    {"jpg", "JPEG Image File", Reader::Jpeg, nullptr},
+    {"jpeg", "JPEG Image File", Reader::Jpeg, nullptr},
     // Formats of today's cameras and the web.
-    {"webp", PictureKind::Raster, "WebP images", "WEBP"},
-    {"heic", PictureKind::Raster, "HEIC images", "HEIC"},
-    {"heif", PictureKind::Raster, "HEIF images", "HEIF"},
-    {"avif", PictureKind::Raster, "AVIF images", "AVIF"},
-    {"jxl", PictureKind::Raster, "JPEG XL images", "JXL"},
+    {"webp", "WebP images", Reader::Magick, "WEBP"},
+    {"heic", "HEIC images", Reader::Heif, "HEVC"},
+    {"heif", "HEIF images", Reader::Heif, "HEVC"},
+    {"avif", "AVIF images", Reader::Heif, "AV1"},
+    {"jxl", "JPEG XL images", Reader::Magick, "JXL"},
 };
 
 struct ReadableTable
@@ -84,14 +93,41 @@ struct ReadableTable
     QStringList extensions;
 };
 
+// Whether the installed library of r's reader decodes its format.
+bool available(const Registration &r)
+{
+    switch (r.reader) {
+    case Reader::Jpeg:
+        return true;
+    case Reader::Magick:
+        return MagickReader::hasDecoder(r.coder);
+    case Reader::Heif:
+        return HeifReader::hasDecoder(r.coder);
+    }
+    return false;
+}
+
+std::unique_ptr<Picture> decode(const Registration &r, QByteArray bytes)
+{
+    switch (r.reader) {
+    case Reader::Jpeg:
+        return std::make_unique<JpegPicture>(std::move(bytes));
+    case Reader::Magick:
+        return std::make_unique<DecodedPicture>(MagickReader::read(bytes, r.coder));
+    case Reader::Heif:
+        return std::make_unique<DecodedPicture>(HeifReader::read(bytes));
+    }
+    throw PictoloomError(QStringLiteral("No reader for .%1").arg(QString::fromLatin1(r.extension)));
+}
+
 const ReadableTable &readable()
 {
     static const ReadableTable table = [] {
         ReadableTable t;
         for (const Registration &r : Table) {
-            if (r.coder && !MagickReader::hasDecoder(r.coder))
+            if (!available(r))
                 continue;
-            t.formats.append({QString::fromLatin1(r.extension), r.kind, QString::fromLatin1(r.description)});
+            t.formats.append({QString::fromLatin1(r.extension), QString::fromLatin1(r.description)});
             t.registrations.append(&r);
             if (!t.extensions.contains(t.formats.last().extension))
                 t.extensions.append(t.formats.last().extension);
@@ -125,8 +161,9 @@ QString dialogFilter(bool jpegOnly)
     const ReadableTable &t = readable();
     QStringList all;
     QStringList entries;
-    for (const PictureFormat &f : t.formats) {
-        if (jpegOnly && f.kind != PictureKind::Jpeg)
+    for (qsizetype i = 0; i < t.formats.size(); ++i) {
+        const PictureFormat &f = t.formats[i];
+        if (jpegOnly && t.registrations[i]->reader != Reader::Jpeg)
             continue;
         if (!all.contains(f.extension))
             all.append(f.extension);
@@ -178,10 +215,7 @@ std::unique_ptr<Picture> read(const QString &path)
     if (!r)
         throw PictoloomError(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 
-    QByteArray bytes = readPictureFile(path);
-    if (!r->coder)
-        return std::make_unique<JpegPicture>(std::move(bytes));
-    return std::make_unique<MagickPicture>(r->kind, MagickReader::read(bytes, r->coder));
+    return decode(*r, readPictureFile(path));
 }
 
 } // namespace PictureRegistry

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "picture/pictureformat.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +7,12 @@
 #include <memory>
 
 class Picture;
+
+struct PictureFormat
+{
+    QString extension;   // lower case, without the dot
+    QString description; // as shown in the open dialog's filter
+};
 
 // The table of picture formats Pictoloom reads: extension -> reader and description.
 // A format is listed only when the installed reader really reads it.

@@ -3,11 +3,10 @@
 #include "ListFiles/localpath.h"
 #include "error.h"
 #include "picture/jpegcodec.h"
-#include "picture/jpegpicture.h"
+#include "picture/picture.h"
 #include "picture/pictureregistry.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 QString DefaultImageName;
@@ -54,22 +53,6 @@ QRect ProportionalRect(int width, int height, int n)
     return QRect(0, 0, std::max(1, MulDiv(width, n, height)), n);
 }
 
-void ChooseJpegScale(JpegPicture &picture, int w, int h)
-{
-    if (w == 0 || h == 0)
-        throw PictoloomError(QStringLiteral("Floating point division by zero"));
-    const QSize full = picture.size();
-    const double r = std::trunc(std::min(double(full.width()) / w, double(full.height()) / h));
-    int denominator = 1;
-    if (r >= 8)
-        denominator = 8;
-    else if (r >= 4)
-        denominator = 4;
-    else if (r >= 2)
-        denominator = 2;
-    picture.setScaleDenominator(denominator);
-}
-
 void SmoothStretch(const QImage &source, QImage &target)
 {
     if (target.isNull() || source.isNull())
@@ -84,13 +67,11 @@ void SmoothStretch(const QImage &source, QImage &target)
                  .convertToFormat(QImage::Format_RGB32);
 }
 
-void GraphicToThumbnail(Picture &picture, QImage &target, int n)
+void GraphicToThumbnail(const Picture &picture, QImage &target, int n)
 {
     const QSize full = picture.size();
     const QRect fitted = ProportionalRect(full.width(), full.height(), n);
-    if (picture.kind() == PictureKind::Jpeg)
-        ChooseJpegScale(static_cast<JpegPicture &>(picture), fitted.width(), fitted.height());
-    const QImage working = picture.toImage();
+    const QImage working = picture.toImage(fitted.size());
     QImage stretched = sizedLike(fitted.size());
     SmoothStretch(working, stretched);
     target = stretched;
@@ -99,17 +80,11 @@ void GraphicToThumbnail(Picture &picture, QImage &target, int n)
 ThumbnailAttempt TryFileToThumbnail(const QString &path, int n)
 {
     ThumbnailAttempt attempt;
-    std::unique_ptr<Picture> picture;
+    // A JPEG decodes only in GraphicToThumbnail; damaged data there is as
+    // unreadable as a bad header.
     try {
-        picture = PictureRegistry::read(path);
-    } catch (const PictoloomError &error) {
-        attempt.outcome = ThumbnailAttempt::Unreadable;
-        attempt.reason = error.message();
-        return attempt;
-    }
-    attempt.fullSize = picture->size();
-    // A JPEG decodes only now; damaged data there is as unreadable as a bad header.
-    try {
+        const std::unique_ptr<Picture> picture = PictureRegistry::read(path);
+        attempt.fullSize = picture->size();
         GraphicToThumbnail(*picture, attempt.thumbnail, n);
     } catch (const PictoloomError &error) {
         attempt.outcome = ThumbnailAttempt::Unreadable;
@@ -120,7 +95,7 @@ ThumbnailAttempt TryFileToThumbnail(const QString &path, int n)
 
 void DefaultImageThumbnail(const QString &defaultImage, QImage &target, int n, QString &used)
 {
-    auto fallback = PictureRegistry::read(defaultImage);
+    const auto fallback = PictureRegistry::read(defaultImage);
     used = defaultImage;
     GraphicToThumbnail(*fallback, target, n);
 }

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class JpegPicture;
 class Picture;
 
 // Pictures Pictoloom draws are opaque RGB images (QImage::Format_RGB32): what
@@ -25,16 +24,13 @@ int MulDiv(int a, int b, int c);
 // becomes exactly n (small pictures are enlarged), the shorter one at least 1.
 QRect ProportionalRect(int width, int height, int n);
 
-// Picks the coarsest of 1/1, 1/2, 1/4, 1/8 that still decodes to at least w x h.
-// Throws PictoloomError when w or h is zero.
-void ChooseJpegScale(JpegPicture &picture, int w, int h);
-
 // The whole source resampled onto the whole target (already sized), averaging the
 // source pixels each target pixel covers.
 void SmoothStretch(const QImage &source, QImage &target);
 
-// The picture fitted into n x n.
-void GraphicToThumbnail(Picture &picture, QImage &target, int n);
+// The picture fitted into n x n. A JPEG decodes only as large as that needs
+// (see ChooseJpegScale).
+void GraphicToThumbnail(const Picture &picture, QImage &target, int n);
 
 // Called with the path as given and the reader's reason when a file cannot be
 // read; the window shows "File loading problem: %s, %s", the command-line tool a line.
