@@ -7,6 +7,7 @@
 #include "widgets/modal.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 
 #include <csignal>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,7 +103,9 @@ private slots:
         Form1 = nullptr;
         m_window.reset();
         Modal::setHook({});
+        QDir().rmdir(path());
         QFile::remove(path());
+        QFile::remove(path() + QStringLiteral(".bad"));
     }
 
     void firstStartMarksTheFileAndCloseWritesTheDefaults()
@@ -344,6 +349,71 @@ private slots:
                      "Cannot create file \"/nonexistent-folder/pictoloom.dat\". "),
                  qPrintable(m_messages.first()));
         QVERIFY(!m_window->isVisible());
+    }
+
+    void somethingElseAtTheSettingsPath_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder" << "Is a directory";
+        QTest::newRow("FIFO") << "fifo" << "Not a regular file";
+    }
+
+    // It used to start silently with the defaults (or wait for a writer into
+    // the FIFO) and only said "Unable to write to" at close.
+    void somethingElseAtTheSettingsPath()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(path()));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+
+        openWindow();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Cannot create file \"%1\". %2.").arg(path(), reason)});
+        QCOMPARE(m_window->iCols->value(), 8);
+        m_window->show();
+        QVERIFY(m_window->isVisible());
+    }
+
+    void oversizedFileIsSetAsideAndSaidOnce_data()
+    {
+        QTest::addColumn<bool>("earlierKept");
+        QTest::newRow("kept as .bad") << false;
+        QTest::newRow("an earlier .bad in the way") << true;
+    }
+
+    // A file of many megabytes took half a minute to start with, and as long
+    // per key to close: the window seemed not to close at all.
+    void oversizedFileIsSetAsideAndSaidOnce()
+    {
+        QFETCH(bool, earlierKept);
+        const QString bad = path() + QStringLiteral(".bad");
+        const QByteArray big = "[Pictoloom_Settings]\r\nCols=5\r\n;" + QByteArray(IniFile::MaxFileSize, 'x');
+        const QByteArray earlier("earlier");
+        for (const auto &[name, bytes] : {std::pair{path(), big}, std::pair{bad, earlier}}) {
+            if (name == bad && !earlierKept)
+                continue;
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+
+        openWindow();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(QLatin1Char('"') + bad + QLatin1Char('"')),
+                 qPrintable(m_messages.first()));
+        QCOMPARE(m_window->iCols->value(), 8);
+        closeWindow();
+        QCOMPARE(m_messages.size(), 1);
+        if (earlierKept) {
+            QCOMPARE(fileBytes(path()), big);
+            QCOMPARE(fileBytes(bad), earlier);
+        } else {
+            QCOMPARE(fileBytes(bad), big);
+            QCOMPARE(fileBytes(path()), utf16File(lines(DefaultSection)));
+        }
     }
 
     void signalClosesTheWindowAndSaves_data()

@@ -3,10 +3,12 @@
 #include "testfiles.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +31,10 @@ private slots:
 
     void missingFileIsCreatedWithTheMarkOnly();
     void fileThatCannotBeCreated();
+    void somethingElseAtThePath_data();
+    void somethingElseAtThePath();
+    void oversizedFileIsLeftAlone_data();
+    void oversizedFileIsLeftAlone();
     void readString_data();
     void readString();
     void readStringIsLimited();
@@ -39,6 +45,7 @@ private slots:
     void writeString_data();
     void writeString();
     void writingTheStoredValueLeavesTheFileAlone();
+    void writesAtCommitReachTheDiskTogether();
     void failedWriteKeepsTheFile();
 
 private:
@@ -66,6 +73,70 @@ void TestIniFile::fileThatCannotBeCreated()
         QVERIFY2(e.message().startsWith(prefix), qPrintable(e.message()));
         QVERIFY(e.message().size() > prefix.size());
     }
+}
+
+void TestIniFile::somethingElseAtThePath_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "Is a directory";
+    QTest::newRow("link to a folder") << "link" << "Is a directory";
+    QTest::newRow("FIFO") << "fifo" << "Not a regular file";
+}
+
+// Neither read nor written: a FIFO would hold up the reader until something
+// writes into it, a folder would be taken for an empty file.
+void TestIniFile::somethingElseAtThePath()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString folder = m_dir.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = m_dir.filePath(kind + QStringLiteral(".dat"));
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(folder, path));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QString expected = QStringLiteral("Cannot create file \"%1\". %2")
+                                 .arg(kind == QLatin1String("folder") ? folder : path, reason);
+    try {
+        IniFile ini(kind == QLatin1String("folder") ? folder : path);
+        QFAIL("no error raised");
+    } catch (const PictoloomError &e) {
+        QCOMPARE(e.message(), expected);
+    }
+}
+
+void TestIniFile::oversizedFileIsLeftAlone_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the limit") << IniFile::MaxFileSize << true;
+    QTest::newRow("one byte more") << IniFile::MaxFileSize + 1 << false;
+}
+
+// Read, a file of many megabytes took half a minute per key; rewritten, it took
+// as long again per key at close.
+void TestIniFile::oversizedFileIsLeftAlone()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    QByteArray bytes("[S]\r\nK=v\r\n;");
+    bytes += QByteArray(size - bytes.size(), 'x');
+    writeAll(m_path, bytes);
+
+    IniFile ini(m_path);
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("default")),
+             read ? QStringLiteral("v") : QStringLiteral("default"));
+    try {
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("w"));
+        QVERIFY(read);
+        bytes[7] = 'w';
+    } catch (const PictoloomError &e) {
+        QVERIFY(!read);
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(m_path));
+    }
+    QCOMPARE(readAll(m_path), bytes);
 }
 
 void TestIniFile::readString_data()
@@ -237,11 +308,14 @@ void TestIniFile::writeString()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
-    writeAll(m_path, before);
-    IniFile ini(m_path);
-    ini.writeString(section, key, value);
-    QCOMPARE(readAll(m_path), after);
-    QCOMPARE(ini.readString(section, key, QStringLiteral("default")), value.trimmed());
+    for (const IniFile::Writes writes : {IniFile::Writes::EachAtOnce, IniFile::Writes::AtCommit}) {
+        writeAll(m_path, before);
+        IniFile ini(m_path, writes);
+        ini.writeString(section, key, value);
+        ini.commit();
+        QCOMPARE(readAll(m_path), after);
+        QCOMPARE(ini.readString(section, key, QStringLiteral("default")), value.trimmed());
+    }
 }
 
 void TestIniFile::writingTheStoredValueLeavesTheFileAlone()
@@ -258,6 +332,33 @@ void TestIniFile::writingTheStoredValueLeavesTheFileAlone()
     ini.writeString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v "));
     ini.writeInteger(QStringLiteral("S"), QStringLiteral("N"), 12);
     QCOMPARE(readAll(m_path), before);
+    QCOMPARE(QFileInfo(m_path).fileTime(QFileDevice::FileModificationTime), old);
+}
+
+void TestIniFile::writesAtCommitReachTheDiskTogether()
+{
+    const QByteArray before("[S]\r\nA=1\r\n");
+    writeAll(m_path, before);
+    IniFile ini(m_path, IniFile::Writes::AtCommit);
+    ini.writeString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("2"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("3"));
+    ini.writeString(QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("4"));
+    ini.writeString(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("5"));
+    QCOMPARE(readAll(m_path), before);
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("A"), QString()), QStringLiteral("5"));
+    ini.commit();
+    QCOMPARE(readAll(m_path), QByteArray("[S]\r\nA=5\r\nB=3\r\n[T]\r\nC=4\r\n"));
+
+    // Values written back as stored change nothing, not even the file's time.
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    IniFile again(m_path, IniFile::Writes::AtCommit);
+    again.writeString(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("3"));
+    again.commit();
     QCOMPARE(QFileInfo(m_path).fileTime(QFileDevice::FileModificationTime), old);
 }
 

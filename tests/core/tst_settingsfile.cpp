@@ -3,8 +3,10 @@
 #include "settings/inifile.h"
 #include "settings/settingsfile.h"
 #include "settings/storedcolor.h"
+#include "restrictedfolder.h"
 #include "testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -66,6 +68,10 @@ private slots:
     void storedColors();
     void settingsPath_data();
     void settingsPath();
+    void readOnlyProgramFolder();
+    void neitherPlaceCanBeWritten();
+    void oversizedFileIsSetAside_data();
+    void oversizedFileIsSetAside();
 
 private:
     QTemporaryDir m_dir;
@@ -256,6 +262,112 @@ void TestSettingsFile::settingsPath()
     qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
     QCOMPARE(SettingsPathFor(program), expected);
     QVERIFY(QFileInfo(QFileInfo(expected).absolutePath()).isDir());
+}
+
+// Settings beside an installed program were ignored: the user's own file
+// started empty and the program's was never read.
+void TestSettingsFile::readOnlyProgramFolder()
+{
+    RestrictedFolder program;
+    if (!program.available())
+        QSKIP("needs the right to mount a file system");
+    const QByteArray installed("[Pictoloom_Settings]\r\nCols=5\r\n[Headerfont]\r\nSize=30\r\n");
+    QFile file(program.filePath(QStringLiteral("pictoloom.dat")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(installed), installed.size());
+    file.close();
+    QVERIFY(program.makeReadOnly());
+    const QString config = m_dir.filePath(QStringLiteral("config"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+
+    const QString path = SettingsPathFor(program.filePath(QStringLiteral("pictoloom")));
+    QCOMPARE(path, config + QStringLiteral("/pictoloom/pictoloom.dat"));
+    QCOMPARE(readAll(path), installed);
+    StoredSettings settings = readStoredSettings(path, StoredSettings());
+    QCOMPARE(settings.cols, 5);
+
+    settings.cols = 6;
+    writeStoredSettings(path, settings);
+    QCOMPARE(readAll(program.filePath(QStringLiteral("pictoloom.dat"))), installed);
+    // From now on the user's copy is the one read, and kept.
+    QCOMPARE(SettingsPathFor(program.filePath(QStringLiteral("pictoloom"))), path);
+    QCOMPARE(readStoredSettings(path, StoredSettings()).cols, 6);
+    HeaderFontSpec font;
+    LoadFont(path, HeaderFontSection, font);
+    QCOMPARE(font.size, 30);
+}
+
+// Both folders read-only: the message named a missing file, not the reason.
+void TestSettingsFile::neitherPlaceCanBeWritten()
+{
+    RestrictedFolder program;
+    RestrictedFolder config;
+    if (!program.available() || !config.available())
+        QSKIP("needs the right to mount a file system");
+    QVERIFY(program.makeReadOnly());
+    QVERIFY(config.makeReadOnly());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    try {
+        SettingsPathFor(program.filePath(QStringLiteral("pictoloom")));
+        QFAIL("no error raised");
+    } catch (const PictoloomError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1/pictoloom/pictoloom.dat\". "
+                                             "Read-only file system")
+                                  .arg(config.path()));
+    }
+}
+
+void TestSettingsFile::oversizedFileIsSetAside_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("earlierKept");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("at the limit") << IniFile::MaxFileSize << false << "stays";
+    QTest::newRow("one byte more") << IniFile::MaxFileSize + 1 << false << "set aside";
+    QTest::newRow("one byte more, an earlier one kept") << IniFile::MaxFileSize + 1 << true << "refused";
+}
+
+void TestSettingsFile::oversizedFileIsSetAside()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, earlierKept);
+    QFETCH(QString, outcome);
+    const QString bad = m_path + QStringLiteral(".bad");
+    QFile::remove(bad);
+    const QByteArray bytes(size, 'x');
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), size);
+    file.close();
+    const QByteArray earlier("earlier");
+    if (earlierKept) {
+        QFile kept(bad);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write(earlier);
+    }
+
+    QString report;
+    try {
+        report = SetAsideOversizedSettingsFile(m_path);
+        QVERIFY(outcome != QLatin1String("refused"));
+    } catch (const PictoloomError &e) {
+        QCOMPARE(outcome, QStringLiteral("refused"));
+        report = e.message();
+    }
+    if (outcome == QLatin1String("stays")) {
+        QCOMPARE(report, QString());
+        QCOMPARE(readAll(m_path), bytes);
+        QVERIFY(!QFileInfo::exists(bad));
+        return;
+    }
+    QVERIFY2(report.startsWith(QStringLiteral("The settings file \"%1\" is larger than 1 MB").arg(m_path)),
+             qPrintable(report));
+    QVERIFY2(report.contains(QLatin1Char('"') + bad + QLatin1Char('"')), qPrintable(report));
+    QCOMPARE(readAll(outcome == QLatin1String("refused") ? m_path : bad), bytes);
+    if (earlierKept)
+        QCOMPARE(readAll(bad), earlier);
+    else
+        QVERIFY(!QFileInfo::exists(m_path));
 }
 
 QTEST_MAIN(TestSettingsFile)

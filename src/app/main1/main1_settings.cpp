@@ -1,6 +1,8 @@
 // The settings file: the window's values between runs, and the header font.
 #include "main1/main1.h"
 
+#include "error.h"
+#include "main1/errorreport.h"
 #include "settings/headerfont.h"
 #include "settings/settingsfile.h"
 #include "settings/storedcolor.h"
@@ -52,6 +54,18 @@ QString DefaultSettingsPath()
 
 void TForm1::LoadSettings()
 {
+    // Something far larger than any settings file is set aside and named once;
+    // the settings start from the defaults either way.
+    try {
+        if (const QString report = SetAsideOversizedSettingsFile(SettingsPath); !report.isEmpty())
+            ReportError(report);
+    } catch (const PictoloomError &error) {
+        // Where it cannot be moved it is never written over: nothing is stored this run.
+        ReportError(error.message());
+        SettingsPath.clear();
+        return;
+    }
+
     const StoredSettings s = clampedToSpinRanges(readStoredSettings(SettingsPath, settingsFrom(*this)));
     DefaultPic->setText(s.defaultImage);
     iWidth->setValue(s.width);

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -16,23 +18,16 @@ const QByteArray Utf16Mark("\xFF\xFE", 2);
 
 enum class Encoding { Utf16, Utf8, Windows1252 };
 
-// One line of the file as byte offsets, so that a write can copy every line it
-// does not rewrite unchanged.
+// One line of the file with the bytes it is stored as, so that a write copies
+// every line it does not rewrite unchanged.
 struct Line
 {
-    qsizetype start = 0;
-    qsizetype textEnd = 0; // before the line end
-    qsizetype end = 0;     // after the line end; equals textEnd on an unterminated last line
+    QByteArray bytes; // before the line end
+    QByteArray end;   // the line end as stored; empty on an unterminated last line
     QString text;
+    bool utf8 = true; // 8-bit files: whether bytes are valid UTF-8
 
-    bool terminated() const { return end > textEnd; }
-};
-
-struct Document
-{
-    QByteArray bytes;
-    Encoding encoding = Encoding::Utf16;
-    QList<Line> lines;
+    bool terminated() const { return !end.isEmpty(); }
 };
 
 // Where a key lives, as line indexes; -1 for what is not there.
@@ -92,90 +87,6 @@ QString decodeUtf16(const QByteArray &bytes, qsizetype start, qsizetype end)
     return text;
 }
 
-Document parse(QByteArray bytes)
-{
-    Document doc;
-    doc.bytes = std::move(bytes);
-    const QByteArray &b = doc.bytes;
-    if (b.startsWith(Utf16Mark)) {
-        doc.encoding = Encoding::Utf16;
-        // A stray last byte is half a character: no line holds it, and text
-        // appended after it would be read shifted by one byte.
-        if ((b.size() - Utf16Mark.size()) % 2 != 0)
-            doc.bytes.chop(1);
-        qsizetype start = Utf16Mark.size();
-        while (start < b.size()) {
-            qsizetype i = start;
-            while (i + 1 < b.size() && !(b[i] == '\n' && b[i + 1] == '\0'))
-                i += 2;
-            Line line;
-            line.start = start;
-            if (i + 1 < b.size()) {
-                const bool cr = i - 2 >= start && b[i - 2] == '\r' && b[i - 1] == '\0';
-                line.textEnd = cr ? i - 2 : i;
-                line.end = i + 2;
-            } else {
-                line.textEnd = line.end = b.size();
-            }
-            line.text = decodeUtf16(b, line.start, line.textEnd);
-            doc.lines.append(line);
-            start = line.end;
-        }
-        return doc;
-    }
-
-    doc.encoding = isValidUtf8(b) ? Encoding::Utf8 : Encoding::Windows1252;
-    qsizetype start = 0;
-    while (start < b.size()) {
-        const qsizetype nl = b.indexOf('\n', start);
-        Line line;
-        line.start = start;
-        if (nl >= 0) {
-            line.textEnd = nl > start && b[nl - 1] == '\r' ? nl - 1 : nl;
-            line.end = nl + 1;
-        } else {
-            line.textEnd = line.end = b.size();
-        }
-        line.text = decode8Bit(b.mid(line.start, line.textEnd - line.start));
-        doc.lines.append(line);
-        start = line.end;
-    }
-    // A UTF-8 mark left by an editor is not part of the first line's text.
-    if (!doc.lines.isEmpty() && doc.lines.first().text.startsWith(QChar(0xFEFF)))
-        doc.lines.first().text.remove(0, 1);
-    return doc;
-}
-
-QByteArray encode(const Document &doc, const QString &text)
-{
-    switch (doc.encoding) {
-    case Encoding::Utf16: {
-        QByteArray bytes;
-        bytes.reserve(text.size() * 2);
-        for (const QChar c : text) {
-            bytes.append(char(c.unicode() & 0xFF));
-            bytes.append(char(c.unicode() >> 8));
-        }
-        return bytes;
-    }
-    case Encoding::Utf8:
-        return text.toUtf8();
-    case Encoding::Windows1252:
-        // A text the code page cannot hold, or whose bytes would read back
-        // as UTF-8, goes in as UTF-8 rather than losing characters.
-        if (const std::optional<QByteArray> bytes = Windows1252::encode(text);
-            bytes && decode8Bit(*bytes) == text)
-            return *bytes;
-        return text.toUtf8();
-    }
-    return {};
-}
-
-QByteArray lineEnd(const Document &doc)
-{
-    return doc.encoding == Encoding::Utf16 ? QByteArray("\r\0\n\0", 4) : QByteArray("\r\n");
-}
-
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -220,14 +131,152 @@ bool sameName(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// Only the first of sections with the same name is seen, and in it only the
-// first of keys with the same name. Every non-blank line of a section counts
-// as an entry when placing a new key, comment lines included.
-Location locate(const Document &doc, const QString &section, const QString &key)
+} // namespace
+
+struct IniFile::Document
+{
+    QByteArray mark; // FF FE of a UTF-16 file, empty for an 8-bit one
+    QList<Line> lines;
+    // An 8-bit file is UTF-8 while all of it is valid UTF-8. No multi-byte
+    // sequence spans a line end, so counting the lines that are not is enough.
+    qsizetype nonUtf8Lines = 0;
+
+    static Document parse(QByteArray bytes);
+
+    Encoding encoding() const
+    {
+        if (!mark.isEmpty())
+            return Encoding::Utf16;
+        return nonUtf8Lines == 0 ? Encoding::Utf8 : Encoding::Windows1252;
+    }
+
+    QByteArray encode(const QString &text) const;
+    QByteArray lineEnd() const
+    {
+        return encoding() == Encoding::Utf16 ? QByteArray("\r\0\n\0", 4) : QByteArray("\r\n");
+    }
+    Line lineOf(const QString &text, const QByteArray &end) const;
+    void replaceLine(qsizetype index, Line line);
+    void insertLine(qsizetype index, Line line);
+
+    // Only the first of sections with the same name is seen, and in it only the
+    // first of keys with the same name. Every non-blank line of a section counts
+    // as an entry when placing a new key, comment lines included.
+    Location locate(const QString &section, const QString &key) const;
+
+    // Whether the file changed: storing the value a key already holds does not.
+    bool set(const QString &section, const QString &key, const QString &value);
+
+    QByteArray bytes() const;
+};
+
+IniFile::Document IniFile::Document::parse(QByteArray b)
+{
+    Document doc;
+    if (b.startsWith(Utf16Mark)) {
+        doc.mark = Utf16Mark;
+        // A stray last byte is half a character: no line holds it, and text
+        // appended after it would be read shifted by one byte.
+        if ((b.size() - Utf16Mark.size()) % 2 != 0)
+            b.chop(1);
+        qsizetype start = Utf16Mark.size();
+        while (start < b.size()) {
+            qsizetype i = start;
+            while (i + 1 < b.size() && !(b[i] == '\n' && b[i + 1] == '\0'))
+                i += 2;
+            qsizetype textEnd = b.size();
+            qsizetype end = b.size();
+            if (i + 1 < b.size()) {
+                const bool cr = i - 2 >= start && b[i - 2] == '\r' && b[i - 1] == '\0';
+                textEnd = cr ? i - 2 : i;
+                end = i + 2;
+            }
+            Line line;
+            line.bytes = b.sliced(start, textEnd - start);
+            line.end = b.sliced(textEnd, end - textEnd);
+            line.text = decodeUtf16(b, start, textEnd);
+            doc.lines.append(std::move(line));
+            start = end;
+        }
+        return doc;
+    }
+
+    qsizetype start = 0;
+    while (start < b.size()) {
+        const qsizetype nl = b.indexOf('\n', start);
+        qsizetype textEnd = b.size();
+        qsizetype end = b.size();
+        if (nl >= 0) {
+            textEnd = nl > start && b[nl - 1] == '\r' ? nl - 1 : nl;
+            end = nl + 1;
+        }
+        Line line;
+        line.bytes = b.sliced(start, textEnd - start);
+        line.end = b.sliced(textEnd, end - textEnd);
+        line.utf8 = isValidUtf8(line.bytes);
+        line.text = line.utf8 ? QString::fromUtf8(line.bytes) : Windows1252::decode(line.bytes);
+        doc.nonUtf8Lines += line.utf8 ? 0 : 1;
+        doc.lines.append(std::move(line));
+        start = end;
+    }
+    // A UTF-8 mark left by an editor is not part of the first line's text.
+    if (!doc.lines.isEmpty() && doc.lines.first().text.startsWith(QChar(0xFEFF)))
+        doc.lines.first().text.remove(0, 1);
+    return doc;
+}
+
+QByteArray IniFile::Document::encode(const QString &text) const
+{
+    switch (encoding()) {
+    case Encoding::Utf16: {
+        QByteArray bytes;
+        bytes.reserve(text.size() * 2);
+        for (const QChar c : text) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        return bytes;
+    }
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Windows1252:
+        // A text the code page cannot hold, or whose bytes would read back
+        // as UTF-8, goes in as UTF-8 rather than losing characters.
+        if (const std::optional<QByteArray> bytes = Windows1252::encode(text);
+            bytes && decode8Bit(*bytes) == text)
+            return *bytes;
+        return text.toUtf8();
+    }
+    return {};
+}
+
+Line IniFile::Document::lineOf(const QString &text, const QByteArray &end) const
+{
+    Line line;
+    line.bytes = encode(text);
+    line.end = end;
+    line.text = text;
+    line.utf8 = !mark.isEmpty() || isValidUtf8(line.bytes);
+    return line;
+}
+
+void IniFile::Document::replaceLine(qsizetype index, Line line)
+{
+    nonUtf8Lines += (line.utf8 ? 0 : 1) - (lines[index].utf8 ? 0 : 1);
+    lines[index] = std::move(line);
+}
+
+void IniFile::Document::insertLine(qsizetype index, Line line)
+{
+    nonUtf8Lines += line.utf8 ? 0 : 1;
+    lines.insert(index, std::move(line));
+}
+
+Location IniFile::Document::locate(const QString &section, const QString &key) const
 {
     Location loc;
-    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
-        const QString &text = doc.lines[i].text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &text = lines[i].text;
         const std::optional<QStringView> name = sectionNameOf(text);
         if (loc.header < 0) {
             if (name && sameName(*name, section))
@@ -248,12 +297,73 @@ Location locate(const Document &doc, const QString &section, const QString &key)
     return loc;
 }
 
-std::optional<Document> loadDocument(const QString &path)
+bool IniFile::Document::set(const QString &section, const QString &key, const QString &value)
+{
+    QString trimmedValue = value;
+    while (trimmedValue.startsWith(QLatin1Char(' ')))
+        trimmedValue.remove(0, 1);
+    while (trimmedValue.endsWith(QLatin1Char(' ')))
+        trimmedValue.chop(1);
+
+    const Location loc = locate(section, key);
+    if (loc.key >= 0) {
+        const Line &line = lines[loc.key];
+        const Entry entry = *entryOf(line.text);
+        if (entry.value == trimmedValue)
+            return false;
+        // The stored spelling of the key stays.
+        replaceLine(loc.key, lineOf(entry.key.toString() + QLatin1Char('=') + trimmedValue,
+                                    line.terminated() ? line.end : lineEnd()));
+        return true;
+    }
+
+    const QString entryText = key + QLatin1Char('=') + trimmedValue;
+    if (loc.header >= 0) {
+        const qsizetype after = loc.lastEntry >= 0 ? loc.lastEntry : loc.header;
+        if (!lines[after].terminated())
+            lines[after].end = lineEnd();
+        insertLine(after + 1, lineOf(entryText, lineEnd()));
+        return true;
+    }
+
+    if (!lines.isEmpty() && !lines.back().terminated())
+        lines.back().end = lineEnd();
+    insertLine(lines.size(), lineOf(QLatin1Char('[') + section + QLatin1Char(']'), lineEnd()));
+    insertLine(lines.size(), lineOf(entryText, lineEnd()));
+    return true;
+}
+
+QByteArray IniFile::Document::bytes() const
+{
+    qsizetype size = mark.size();
+    for (const Line &line : lines)
+        size += line.bytes.size() + line.end.size();
+    QByteArray out;
+    out.reserve(size);
+    out += mark;
+    for (const Line &line : lines)
+        out += line.bytes + line.end;
+    return out;
+}
+
+namespace {
+
+// The whole file, or null when it cannot be read or is too large to be a
+// settings file (read no further than that).
+std::unique_ptr<IniFile::Document> loadDocument(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return parse(file.readAll());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > IniFile::MaxFileSize)
+        return nullptr;
+    QByteArray bytes = file.read(IniFile::MaxFileSize + 1);
+    if (bytes.size() > IniFile::MaxFileSize || file.error() != QFileDevice::NoError)
+        return nullptr;
+    return std::make_unique<IniFile::Document>(IniFile::Document::parse(std::move(bytes)));
+}
+
+[[noreturn]] void throwCannotCreate(const QString &path, const QString &reason)
+{
+    throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
 }
 
 [[noreturn]] void throwUnableToWrite(const QString &path)
@@ -333,33 +443,46 @@ std::optional<int> parseInteger(QStringView text)
 
 } // namespace
 
-IniFile::IniFile(const QString &path)
-    : m_path(path)
+IniFile::IniFile(const QString &path, Writes writes)
+    : m_path(path), m_writes(writes)
 {
-    if (QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (info.exists()) {
+        // Opening a FIFO would wait for a writer; a folder has no lines.
+        if (!info.isFile())
+            throwCannotCreate(path, info.isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                                 : QStringLiteral("Not a regular file"));
+        m_document = loadDocument(path);
         return;
+    }
     QFile file(path);
     // NewOnly, so that a second copy of the program creating it at the same
     // moment is not overwritten.
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (file.write(Utf16Mark) == Utf16Mark.size() && file.flush())
+        if (file.write(Utf16Mark) == Utf16Mark.size() && file.flush()) {
+            m_document = std::make_unique<Document>(Document::parse(Utf16Mark));
             return;
+        }
         const QString reason = file.errorString();
         file.remove();
-        throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+        throwCannotCreate(path, reason);
     }
     if (!QFileInfo::exists(path))
-        throw PictoloomError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        throwCannotCreate(path, file.errorString());
+    m_document = loadDocument(path);
 }
+
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile &&) noexcept = default;
+IniFile &IniFile::operator=(IniFile &&) noexcept = default;
 
 QString IniFile::readString(const QString &section, const QString &key,
                             const QString &defaultValue) const
 {
-    if (const std::optional<Document> doc = loadDocument(m_path)) {
-        const Location loc = locate(*doc, section, key);
+    if (m_document) {
+        const Location loc = m_document->locate(section, key);
         if (loc.key >= 0)
-            return limitedToReadLength(unquoted(entryOf(doc->lines[loc.key].text)->value));
+            return limitedToReadLength(unquoted(entryOf(m_document->lines[loc.key].text)->value));
     }
     return limitedToReadLength(defaultValue);
 }
@@ -377,55 +500,23 @@ bool IniFile::readBool(const QString &section, const QString &key, bool defaultV
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     // A line break would split the line and plant other keys in the file.
-    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) || !m_document)
         throwUnableToWrite(m_path);
 
-    std::optional<Document> loaded;
-    if (!QFileInfo::exists(m_path))
-        loaded = parse(Utf16Mark);
-    else
-        loaded = loadDocument(m_path);
-    if (!loaded)
-        throwUnableToWrite(m_path);
-    const Document &doc = *loaded;
-    const QByteArray &bytes = doc.bytes;
-
-    QString trimmedValue = value;
-    while (trimmedValue.startsWith(QLatin1Char(' ')))
-        trimmedValue.remove(0, 1);
-    while (trimmedValue.endsWith(QLatin1Char(' ')))
-        trimmedValue.chop(1);
-
-    const Location loc = locate(doc, section, key);
-    QByteArray out;
-    if (loc.key >= 0) {
-        const Line &line = doc.lines[loc.key];
-        const Entry entry = *entryOf(line.text);
-        if (entry.value == trimmedValue)
-            return;
-        // The stored spelling of the key stays.
-        out = bytes.first(line.start)
-            + encode(doc, entry.key.toString() + QLatin1Char('=') + trimmedValue)
-            + (line.terminated() ? bytes.sliced(line.textEnd, line.end - line.textEnd) : lineEnd(doc))
-            + bytes.sliced(line.end);
-    } else if (loc.header >= 0) {
-        const Line &after = doc.lines[loc.lastEntry >= 0 ? loc.lastEntry : loc.header];
-        out = bytes.first(after.end) + (after.terminated() ? QByteArray() : lineEnd(doc))
-            + encode(doc, key + QLatin1Char('=') + trimmedValue) + lineEnd(doc)
-            + bytes.sliced(after.end);
-    } else {
-        out = bytes;
-        if (!doc.lines.isEmpty() && !doc.lines.back().terminated())
-            out += lineEnd(doc);
-        out += encode(doc, QLatin1Char('[') + section + QLatin1Char(']')) + lineEnd(doc)
-            + encode(doc, key + QLatin1Char('=') + trimmedValue) + lineEnd(doc);
+    if (m_writes == Writes::AtCommit) {
+        m_changed = m_document->set(section, key, value) || m_changed;
+        return;
     }
-
+    // Changed on a copy, so that after a failed write reads still give what is on disk.
+    Document changed = *m_document;
+    if (!changed.set(section, key, value))
+        return;
     try {
-        WriteFileAtomically(m_path, out);
+        WriteFileAtomically(m_path, changed.bytes());
     } catch (const PictoloomError &) {
         throwUnableToWrite(m_path);
     }
+    *m_document = std::move(changed);
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -436,4 +527,16 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
 void IniFile::writeBool(const QString &section, const QString &key, bool value)
 {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::commit()
+{
+    if (!m_changed)
+        return;
+    try {
+        WriteFileAtomically(m_path, m_document->bytes());
+    } catch (const PictoloomError &) {
+        throwUnableToWrite(m_path);
+    }
+    m_changed = false;
 }

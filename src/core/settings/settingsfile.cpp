@@ -1,12 +1,16 @@
 #include "settings/settingsfile.h"
 
+#include "error.h"
 #include "paths/pathrules.h"
 #include "settings/inifile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 StoredSettings readStoredSettings(const QString &path, const StoredSettings &current)
 {
@@ -33,7 +37,7 @@ StoredSettings readStoredSettings(const QString &path, const StoredSettings &cur
 
 void writeStoredSettings(const QString &path, const StoredSettings &settings)
 {
-    IniFile ini(path);
+    IniFile ini(path, IniFile::Writes::AtCommit);
     const QString &s = SettingsSection;
     ini.writeString(s, QStringLiteral("Default"), settings.defaultImage);
     ini.writeInteger(s, QStringLiteral("Width"), settings.width);
@@ -49,6 +53,26 @@ void writeStoredSettings(const QString &path, const StoredSettings &settings)
     ini.writeInteger(s, QStringLiteral("PopHeight"), settings.popHeight);
     ini.writeBool(s, QStringLiteral("Use_Back"), settings.useBack);
     ini.writeBool(s, QStringLiteral("Numbers"), settings.numbers);
+    ini.commit();
+}
+
+QString SetAsideOversizedSettingsFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= IniFile::MaxFileSize)
+        return {};
+    const QString what = QStringLiteral("The settings file \"%1\" is larger than 1 MB and cannot "
+                                        "be a settings file")
+                             .arg(path);
+    const QString keptAs = path + QStringLiteral(".bad");
+    QFile file(path);
+    // rename() refuses to replace an existing file, so an earlier one is kept too.
+    if (!file.rename(keptAs))
+        throw PictoloomError(QStringLiteral("%1. It cannot be renamed to \"%2\" (%3), so the settings "
+                                            "start from their defaults and are not stored")
+                                 .arg(what, keptAs, file.errorString()));
+    return QStringLiteral("%1. It is kept as \"%2\", and the settings start from their defaults")
+        .arg(what, keptAs);
 }
 
 int clampedTo(int value, SpinRange range)
@@ -68,6 +92,29 @@ StoredSettings clampedToSpinRanges(StoredSettings settings)
     return settings;
 }
 
+namespace {
+
+[[noreturn]] void throwCannotCreate(const QString &path, const QString &reason)
+{
+    throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
+// The settings folder under the user's configuration folder, made when missing.
+QString fallbackFolder(const QString &fileName)
+{
+    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(configHome))
+        configHome = QDir::homePath() + QStringLiteral("/.config");
+    const QString folder = configHome + QStringLiteral("/pictoloom");
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error)
+        throwCannotCreate(folder + QLatin1Char('/') + fileName, QString::fromStdString(error.message()));
+    return folder;
+}
+
+} // namespace
+
 QString SettingsPathFor(const QString &programPath)
 {
     const QString extension = PathRules::extensionOf(programPath);
@@ -77,10 +124,14 @@ QString SettingsPathFor(const QString &programPath)
         return besideProgram;
 
     // An installed program lives in a folder its users cannot write.
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!QDir::isAbsolutePath(configHome))
-        configHome = QDir::homePath() + QStringLiteral("/.config");
-    const QString folder = configHome + QStringLiteral("/pictoloom");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + info.fileName();
+    const QString fallback = fallbackFolder(info.fileName()) + QLatin1Char('/') + info.fileName();
+    if (info.isFile() && !QFileInfo::exists(fallback)) {
+        QFile source(besideProgram);
+        // copy() refuses to replace a file another copy of the program made meanwhile.
+        if (!source.copy(fallback) && !QFileInfo::exists(fallback))
+            throwCannotCreate(fallback, source.errorString());
+        // It is the user's own now, whatever the installed file's permissions.
+        QFile::setPermissions(fallback, QFile::permissions(fallback) | QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return fallback;
 }
