@@ -1,4 +1,5 @@
 #include "main1/applicationsetup.h"
+#include "main1/commandlineinfo.h"
 #include "main1/errorreport.h"
 #include "main1/main1.h"
 #include "main1/unixsignals.h"
@@ -6,9 +7,12 @@
 #include <QApplication>
 
 #include <memory>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = AnswerInformationRequest(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     SetUpApplication();
 

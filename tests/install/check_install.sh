@@ -21,6 +21,7 @@ for size in 16 24 32 48 64 128 256; do
     need share/icons/hicolor/${size}x${size}/apps/$id.png
 done
 need share/man/man1/pictoloom-sheet.1
+need share/man/man1/pictoloom.1
 need share/pictoloom/pictoloom.rtf
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || status=1
