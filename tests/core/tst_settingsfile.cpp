@@ -14,6 +14,9 @@
 
 #include <functional>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(StoredSettings)
 
 namespace {
@@ -24,6 +27,50 @@ StoredSettings defaultsWith(const std::function<void(StoredSettings &)> &change)
     change(s);
     return s;
 }
+
+// Counts the times a file in a folder is replaced by renaming another over it,
+// from when it is made until replacements() is asked.
+class ReplacementCounter
+{
+public:
+    ReplacementCounter(const QString &folder, const QString &fileName)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_fileName(QFile::encodeName(fileName))
+    {
+        if (m_fd >= 0)
+            // Equal events in a row are merged into one; the temporary file's
+            // creation comes between two replacements.
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE);
+    }
+    ~ReplacementCounter()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ReplacementCounter(const ReplacementCounter &) = delete;
+    ReplacementCounter &operator=(const ReplacementCounter &) = delete;
+
+    bool available() const { return m_fd >= 0; }
+
+    int replacements()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (char *p = buffer; p < buffer + n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(p);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_fileName == event->name)
+                    ++m_count;
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_fd;
+    QByteArray m_fileName;
+    int m_count = 0;
+};
 
 const QString DefaultSection = QStringLiteral("[Pictoloom_Settings]\r\n"
                                               "Default=\r\n"
@@ -64,6 +111,8 @@ private slots:
     void missingFolderIsReported();
     void headerFont();
     void headerFontConversion();
+    void headerFontIsWrittenWhole_data();
+    void headerFontIsWrittenWhole();
     void storedColors_data();
     void storedColors();
     void settingsPath_data();
@@ -200,6 +249,32 @@ void TestSettingsFile::headerFont()
     IniFile(m_path).writeInteger(HeaderFontSection, QStringLiteral("CharSet"), 256 + 128);
     LoadFont(m_path, HeaderFontSection, loaded);
     QCOMPARE(loaded.charSet, 128);
+}
+
+void TestSettingsFile::headerFontIsWrittenWhole_data()
+{
+    QTest::addColumn<bool>("fontStored");
+    QTest::newRow("first font") << false;
+    QTest::newRow("font changed") << true;
+}
+
+// Each key replaced the file by itself: a second copy of the program reading it
+// meanwhile could start with the new typeface at the old size.
+void TestSettingsFile::headerFontIsWrittenWhole()
+{
+    QFETCH(bool, fontStored);
+    writeStoredSettings(m_path, StoredSettings());
+    if (fontStored)
+        SaveFont(m_path, HeaderFontSection, HeaderFontSpec());
+
+    ReplacementCounter counter(m_dir.path(), QFileInfo(m_path).fileName());
+    QVERIFY(counter.available());
+    const HeaderFontSpec chosen{QStringLiteral("DejaVu Serif"), 2, 0x0000FF, 24, HeaderFontSpec::Italic};
+    SaveFont(m_path, HeaderFontSection, chosen);
+    QCOMPARE(counter.replacements(), 1);
+    HeaderFontSpec loaded;
+    LoadFont(m_path, HeaderFontSection, loaded);
+    QCOMPARE(loaded, chosen);
 }
 
 void TestSettingsFile::headerFontConversion()

@@ -7,12 +7,13 @@
 
 void SaveFont(const QString &path, const QString &section, const HeaderFontSpec &font)
 {
-    IniFile ini(path);
+    IniFile ini(path, IniFile::Writes::AtCommit);
     ini.writeString(section, QStringLiteral("Name"), font.name);
     ini.writeInteger(section, QStringLiteral("CharSet"), font.charSet);
     ini.writeInteger(section, QStringLiteral("Color"), font.color);
     ini.writeInteger(section, QStringLiteral("Size"), font.size);
     ini.writeInteger(section, QStringLiteral("Style"), font.style);
+    ini.commit();
 }
 
 void LoadFont(const QString &path, const QString &section, HeaderFontSpec &font)
