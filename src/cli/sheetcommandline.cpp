@@ -13,18 +13,23 @@
 
 namespace {
 
-// The numbers the window's spin edits take; what the settings module has is used as is.
-constexpr SpinRange ResizeRange{100, 2000};
-constexpr SpinRange JobsRange{1, 256};
-constexpr SpinRange HeaderSizeRange{1, 500};
+// The window's numbers are its spin edits' (SpinRanges); these two are the tool's own.
+constexpr SpinRange JobsRange{1, 256, 0}; // 0 at first: one thread per core
+constexpr SpinRange HeaderSizeRange{1, 500, UiFonts::HeaderPoints};
 
-// Numbers and fonts the window uses when nothing else is said.
-constexpr int WindowFontPixels = 13;
-const QString WindowFontFamily = QStringLiteral("Lucida Sans");
+// --popup names one range for both sides.
+static_assert(SpinRanges::PopWidth.minimum == SpinRanges::PopHeight.minimum
+              && SpinRanges::PopWidth.maximum == SpinRanges::PopHeight.maximum);
 
 QString rangeText(SpinRange range)
 {
     return QStringLiteral("%1 to %2").arg(range.minimum).arg(range.maximum);
+}
+
+// "Number of columns, 1 to 25 (8).": what the option sets, its range, and what the window starts with.
+QString spinHelp(const char *what, SpinRange range)
+{
+    return QStringLiteral("%1, %2 (%3).").arg(QString::fromUtf8(what), rangeText(range)).arg(range.initial);
 }
 
 [[noreturn]] void refuse(const QString &text)
@@ -54,18 +59,23 @@ public:
                                                       "in the order their thumbnails take."),
                                        QStringLiteral("SOURCE..."));
         add({QStringLiteral("o"), QStringLiteral("output")}, "The index picture to write (JPEG). Required.", "SHEET.jpg");
-        add({QStringLiteral("width")}, "Width of the index picture in pixels, 100 to 5000 (1500).", "N");
-        add({QStringLiteral("cols")}, "Number of columns, 1 to 25 (8).", "N");
-        add({QStringLiteral("space")}, "Spacer between thumbnails in pixels, 1 to 20 (10).", "N");
-        add({QStringLiteral("sides")}, "Side margins in pixels, 1 to 500 (200).", "N");
+        add({QStringLiteral("width")}, spinHelp("Width of the index picture in pixels", SpinRanges::Width),
+            "N");
+        add({QStringLiteral("cols")}, spinHelp("Number of columns", SpinRanges::Cols), "N");
+        add({QStringLiteral("space")}, spinHelp("Spacer between thumbnails in pixels", SpinRanges::Spacer),
+            "N");
+        add({QStringLiteral("sides")}, spinHelp("Side margins in pixels", SpinRanges::Sides), "N");
         add({QStringLiteral("header")}, "Header line above the thumbnails (none).", "TEXT");
         add({QStringLiteral("header-font")},
-            "Header font: family, then optionally the size in points (1 to 500), \"bold\", \"italic\" "
-            "(Lucida Sans,18).",
+            QStringLiteral("Header font: family, then optionally the size in points (%1), \"bold\", "
+                           "\"italic\" (%2,%3).")
+                .arg(rangeText(HeaderSizeRange), UiFonts::Family)
+                .arg(HeaderSizeRange.initial),
             "FAMILY[,SIZE][,bold][,italic]");
         add({QStringLiteral("background-color")}, "Background colour (#FFFFFF).", "#RRGGBB");
         add({QStringLiteral("background-image")}, "Picture tiled over the background instead of the colour.", "FILE");
-        add({QStringLiteral("quality")}, "JPEG quality of the index picture, 10 to 100 (60).", "N");
+        add({QStringLiteral("quality")}, spinHelp("JPEG quality of the index picture", SpinRanges::Quality),
+            "N");
         add({QStringLiteral("no-numbers")}, "Draw no numbers on the thumbnails.");
         add({QStringLiteral("default-image")},
             "Picture drawn in place of a file that cannot be read (a built-in placeholder).", "FILE");
@@ -75,16 +85,20 @@ public:
             "LIST");
         add({QStringLiteral("subfolders")}, "Scan the sub-folders of SOURCE folders as well.");
         add({QStringLiteral("popup")},
-            "Size of the pop-up windows of the page, each side 100 to 2000, or \"auto\" for each picture's "
-            "own size (auto).",
+            QStringLiteral("Size of the pop-up windows of the page, each side %1, or \"auto\" for each "
+                           "picture's own size (auto).")
+                .arg(rangeText(SpinRanges::PopWidth)),
             "WxH|auto");
         add({QStringLiteral("copy-to")}, "Write a JPEG copy of every picture into DIR; the page links to the copies.",
             "DIR");
-        add({QStringLiteral("resize")}, "With --copy-to: shrink the copies to at most N pixels a side, 100 to 2000.",
+        add({QStringLiteral("resize")},
+            QStringLiteral("With --copy-to: shrink the copies to at most N pixels a side, %1.")
+                .arg(rangeText(SpinRanges::ImageSize)),
             "N");
         add({QStringLiteral("no-map")}, "Write no image-map page.");
         add({QStringLiteral("settings")}, "Take the defaults from this settings file of the window.", "FILE");
-        add({QStringLiteral("jobs")}, "Decoding threads, 1 to 256 (one per core).", "N");
+        add({QStringLiteral("jobs")},
+            QStringLiteral("Decoding threads, %1 (one per core).").arg(rangeText(JobsRange)), "N");
         add({QStringLiteral("quiet")}, "No progress bar and no loading problems; only errors that end the run.");
         m_parser.addHelpOption();
         m_parser.addVersionOption();
@@ -118,10 +132,15 @@ public:
     }
 
 private:
+    void add(const QStringList &names, const QString &description, const char *valueName = nullptr)
+    {
+        m_parser.addOption(QCommandLineOption(names, description,
+                                              valueName ? QString::fromUtf8(valueName) : QString()));
+    }
+
     void add(const QStringList &names, const char *description, const char *valueName = nullptr)
     {
-        m_parser.addOption(QCommandLineOption(names, QString::fromUtf8(description),
-                                              valueName ? QString::fromUtf8(valueName) : QString()));
+        add(names, QString::fromUtf8(description), valueName);
     }
 
     bool isSet(const char *name) const { return m_parser.isSet(QString::fromLatin1(name)); }
@@ -205,7 +224,7 @@ private:
         if (isSet("resize")) {
             if (!thumbnails.copyFiles)
                 refuse(QStringLiteral("--resize shrinks the copies and needs --copy-to"));
-            thumbnails.imageSize = numberIn(QStringLiteral("resize"), value("resize"), ResizeRange);
+            thumbnails.imageSize = numberIn(QStringLiteral("resize"), value("resize"), SpinRanges::ImageSize);
             thumbnails.doResize = true;
         }
         if (isSet("no-map"))
@@ -214,22 +233,27 @@ private:
         return job;
     }
 
+    // What the window starts with before it reads its settings file.
     static SheetJob defaults()
     {
         SheetJob job;
-        const HeaderFontSpec header;
-        job.options.headerFont = toQFont(header);
-        job.options.headerColor = headerFontColor(header, QGuiApplication::palette());
-        QFont windowFont(WindowFontFamily);
-        windowFont.setPixelSize(WindowFontPixels);
-        job.options.windowFont = windowFont;
+        applyStored(StoredSettings(), job);
+        applyHeaderFont(HeaderFontSpec(), job.options);
+        job.options.windowFont = UiFonts::windowFont();
         return job;
     }
 
     // The window's stored settings replace the defaults; the ranges are its spin edits'.
     static void applySettingsFile(const QString &path, SheetJob &job)
     {
-        const StoredSettings stored = clampedToSpinRanges(readStoredSettings(path, StoredSettings()));
+        applyStored(clampedToSpinRanges(readStoredSettings(path, StoredSettings())), job);
+        HeaderFontSpec header;
+        LoadFont(path, HeaderFontSection, header);
+        applyHeaderFont(header, job.options);
+    }
+
+    static void applyStored(const StoredSettings &stored, SheetJob &job)
+    {
         SheetOptions &options = job.options;
         options.width = stored.width;
         options.columns = stored.cols;
@@ -247,9 +271,10 @@ private:
         job.thumbnails.addNumbers = stored.numbers;
         job.thumbnails.popWidth = stored.popWidth;
         job.thumbnails.popHeight = stored.popHeight;
+    }
 
-        HeaderFontSpec header;
-        LoadFont(path, HeaderFontSection, header);
+    static void applyHeaderFont(const HeaderFontSpec &header, SheetOptions &options)
+    {
         options.headerFont = toQFont(header);
         options.headerColor = headerFontColor(header, QGuiApplication::palette());
     }

@@ -14,7 +14,7 @@ struct SheetJob
     bool subFolders = false;
     SheetOptions options;         // defaultImage empty: the built-in placeholder
     ThumbnailSettings thumbnails; // per-thumbnail settings, fixed for the run
-    int quality = 60;
+    int quality = SpinRanges::Quality.initial;
     bool writeMap = true;
     bool quiet = false;
 };

@@ -3,6 +3,7 @@
 #include "nameorder.h"
 #include "picture/jpegcodec.h"
 #include "restrictedfolder.h"
+#include "settings/settingkeys.h"
 #include "settings/settingsfile.h"
 #include "testfiles.h"
 
@@ -16,6 +17,8 @@
 
 #include <memory>
 #include <vector>
+
+Q_DECLARE_METATYPE(SpinRange)
 
 namespace {
 
@@ -92,6 +95,8 @@ private slots:
     void popupSizeAndCopies();
     void settingsFileGivesTheDefaults();
     void helpNamesEveryOption();
+    void rangesAreTheWindows_data();
+    void rangesAreTheWindows();
     void failedWriteKeepsEarlierFiles_data();
     void failedWriteKeepsEarlierFiles();
     void parallelRunsKeepSheetAndPageTogether();
@@ -434,6 +439,63 @@ void TestSheetTool::helpNamesEveryOption()
                                "--default-image", "--extensions", "--subfolders", "--popup", "--copy-to",
                                "--resize", "--no-map", "--settings", "--jobs", "--quiet"})
         QVERIFY2(help.contains(QString::fromLatin1(option)), option);
+}
+
+void TestSheetTool::rangesAreTheWindows_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("arguments"); // %1: the number
+    QTest::addColumn<SpinRange>("range");
+    QTest::addColumn<bool>("initialShown");
+
+    const auto row = [](const char *tag, const char *option, const QStringList &arguments, SpinRange range,
+                        bool initialShown) {
+        QTest::newRow(tag) << QString::fromLatin1(option) << arguments << range << initialShown;
+    };
+    row("width", "width", {"--width", "%1"}, SpinRanges::Width, true);
+    row("cols", "cols", {"--cols", "%1"}, SpinRanges::Cols, true);
+    row("space", "space", {"--space", "%1"}, SpinRanges::Spacer, true);
+    row("sides", "sides", {"--sides", "%1"}, SpinRanges::Sides, true);
+    row("quality", "quality", {"--quality", "%1"}, SpinRanges::Quality, true);
+    row("popup width", "popup", {"--popup", "%1x600"}, SpinRanges::PopWidth, false);
+    row("popup height", "popup", {"--popup", "800x%1"}, SpinRanges::PopHeight, false);
+    row("resize", "resize", {"--copy-to", "out", "--resize", "%1"}, SpinRanges::ImageSize, false);
+}
+
+// The help and the checks name the window's ranges, and its defaults where the
+// window has one for the option.
+void TestSheetTool::rangesAreTheWindows()
+{
+    QFETCH(QString, option);
+    QFETCH(QStringList, arguments);
+    QFETCH(SpinRange, range);
+    QFETCH(bool, initialShown);
+
+    QProcess process;
+    process.start(QStringLiteral(PICTOLOOM_SHEET_TOOL), {QStringLiteral("--help")});
+    QVERIFY(process.waitForFinished(60000));
+    // The option's entry: its first line and the indented lines after it.
+    const QRegularExpression entry(
+        QStringLiteral("\\n  (?:-\\w, )?--%1 [^\\n]*((?:\\n {6,}[^\\n]*)*)").arg(option));
+    const QRegularExpressionMatch match = entry.match(QString::fromUtf8(process.readAllStandardOutput()));
+    QVERIFY2(match.hasMatch(), qPrintable(option));
+    const QString help = match.captured(0).simplified();
+    const QString rangeText = QStringLiteral("%1 to %2").arg(range.minimum).arg(range.maximum);
+    QVERIFY2(help.contains(rangeText), qPrintable(help));
+    if (initialShown)
+        QVERIFY2(help.contains(QStringLiteral("%1 (%2).").arg(rangeText).arg(range.initial)),
+                 qPrintable(help));
+
+    const QString refusal = QStringLiteral("--%1 takes a whole number from %2").arg(option, rangeText);
+    for (const int outside : {range.minimum - 1, range.maximum + 1}) {
+        QStringList given;
+        for (const QString &argument : std::as_const(arguments))
+            given << argument.arg(outside);
+        const ToolRun run = runTool(given + QStringList{QStringLiteral("source"), QStringLiteral("-o"),
+                                                        QStringLiteral("out/s.jpg")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.errors.contains(refusal), qPrintable(run.errors));
+    }
 }
 
 void TestSheetTool::failedWriteKeepsEarlierFiles_data()

@@ -1,6 +1,7 @@
 // The window's controls, their places and their initial values.
 #include "main1/main1.h"
 
+#include "settings/settingkeys.h"
 #include "widgets/clickablelineedit.h"
 #include "widgets/colorswatch.h"
 #include "widgets/filelistbox.h"
@@ -23,11 +24,9 @@
 
 namespace {
 
-const QString UiFamily = QStringLiteral("Lucida Sans");
-
 QFont boldFont(int pixelSize)
 {
-    QFont font(UiFamily);
+    QFont font(UiFonts::Family);
     font.setPixelSize(pixelSize);
     font.setBold(true);
     return font;
@@ -49,12 +48,11 @@ W *placed(W *widget, const char *name, QRect place, const QString &hint = {})
     return widget;
 }
 
-QSpinBox *spinEdit(QWidget *parent, const char *name, QRect place, const QString &hint,
-                   int minimum, int maximum, int value)
+QSpinBox *spinEdit(QWidget *parent, const char *name, QRect place, const QString &hint, SpinRange range)
 {
     auto *spin = placed(new QSpinBox(parent), name, place, hint);
-    spin->setRange(minimum, maximum);
-    spin->setValue(value);
+    spin->setRange(range.minimum, range.maximum);
+    spin->setValue(range.initial);
     return spin;
 }
 
@@ -132,13 +130,11 @@ void TForm1::BuildControls()
 {
     // The places were laid out for Lucida Sans, a narrow face; where it is missing,
     // DejaVu Sans would cut captions off, so its condensed cut stands in.
-    if (!QFontDatabase::hasFamily(UiFamily))
-        QFont::insertSubstitutions(UiFamily, {QStringLiteral("DejaVu Sans Condensed"),
-                                              QStringLiteral("DejaVu Sans")});
+    if (!QFontDatabase::hasFamily(UiFonts::Family))
+        QFont::insertSubstitutions(UiFonts::Family, {QStringLiteral("DejaVu Sans Condensed"),
+                                                     QStringLiteral("DejaVu Sans")});
 
-    QFont windowFont(UiFamily);
-    windowFont.setPixelSize(13);
-    setFont(windowFont);
+    setFont(UiFonts::windowFont());
 
     Bottom = named(new QStatusBar(this), "Bottom");
     Bottom->setFixedHeight(19);
@@ -188,14 +184,15 @@ void TForm1::BuildControls()
     TntSplitter1->setSizes({480, 979 - 480 - 12});
 
     Fontlabel = named(new QLabel(this), "Fontlabel");
-    QFont headerFont(UiFamily, 18);
-    Fontlabel->setFont(headerFont);
+    Fontlabel->setFont(QFont(UiFonts::Family, UiFonts::HeaderPoints));
     Fontlabel->hide();
 }
 
 void TForm1::BuildSettingsArea()
 {
     QWidget *p = TntPanel1;
+    // The stored controls start where the settings file starts.
+    const StoredSettings initial;
 
     Folder = edit<ClickableLineEdit>(p, "Folder", {110, 19, 325, 23},
                                      QStringLiteral("Select the source folder"));
@@ -210,27 +207,33 @@ void TForm1::BuildSettingsArea()
         QStringLiteral("You must select a default image that will be used if an image fails to load"));
     TntButton3 = pickerButton(p, "TntButton3", {439, 87, 20, 25});
 
-    iWidth = spinEdit(p, "iWidth", {110, 120, 65, 24}, QStringLiteral("Main image width"), 100, 5000, 1500);
-    iCols = spinEdit(p, "iCols", {211, 120, 45, 24}, QStringLiteral("Number of columns in image"), 1, 25, 8);
-    Space = spinEdit(p, "Space", {310, 120, 45, 24}, QStringLiteral("Spacer between thumbnail images"), 1, 20, 10);
-    Sides = spinEdit(p, "Sides", {401, 120, 58, 24}, QStringLiteral("Border space both sides of thumbnails"), 1, 500, 200);
+    iWidth = spinEdit(p, "iWidth", {110, 120, 65, 24}, QStringLiteral("Main image width"), SpinRanges::Width);
+    iCols = spinEdit(p, "iCols", {211, 120, 45, 24},
+                     QStringLiteral("Number of columns in image"), SpinRanges::Cols);
+    Space = spinEdit(p, "Space", {310, 120, 45, 24},
+                     QStringLiteral("Spacer between thumbnail images"), SpinRanges::Spacer);
+    Sides = spinEdit(p, "Sides", {401, 120, 58, 24},
+                     QStringLiteral("Border space both sides of thumbnails"), SpinRanges::Sides);
 
-    UseBack = checkBox(p, "UseBack", {92, 157, 18, 17}, {}, QStringLiteral("Select to use background image"), false);
+    UseBack = checkBox(p, "UseBack", {92, 157, 18, 17}, {}, QStringLiteral("Select to use background image"),
+                       initial.useBack);
     BackPic = edit<QLineEdit>(p, "BackPic", {110, 154, 217, 23},
                               QStringLiteral("Image used as background - will be tiled"));
     BackPic->setEnabled(false);
     TntButton2 = pickerButton(p, "TntButton2", {334, 154, 20, 25});
     BackColor = placed(new ColorSwatch(p), "BackColor", {434, 154, 25, 22},
                        QStringLiteral("Background color if background image not selected"));
-    BackColor->setColor(Qt::white);
+    BackColor->setColor(StoredColor::toColor(initial.backColor, palette()));
 
     Quality = spinEdit(p, "Quality", {110, 187, 53, 24},
-                       QStringLiteral("JPEG compression quality used for saved image"), 10, 100, 60);
+                       QStringLiteral("JPEG compression quality used for saved image"), SpinRanges::Quality);
     AutoDisplay = checkBox(p, "AutoDisplay", {179, 191, 70, 17}, QStringLiteral("Display"),
                            QStringLiteral("Display pop-up image full size"), true);
-    PopWidth = spinEdit(p, "PopWidth", {293, 187, 58, 24}, QStringLiteral("Display width if not full size"), 100, 2000, 800);
+    PopWidth = spinEdit(p, "PopWidth", {293, 187, 58, 24},
+                        QStringLiteral("Display width if not full size"), SpinRanges::PopWidth);
     PopWidth->setEnabled(false);
-    PopHeight = spinEdit(p, "PopHeight", {401, 187, 58, 24}, QStringLiteral("Display height if not full size"), 100, 2000, 600);
+    PopHeight = spinEdit(p, "PopHeight", {401, 187, 58, 24},
+                         QStringLiteral("Display height if not full size"), SpinRanges::PopHeight);
     PopHeight->setEnabled(false);
 
     Header = edit<ClickableLineEdit>(p, "Header", {110, 220, 303, 23},
@@ -240,7 +243,8 @@ void TForm1::BuildSettingsArea()
     CopyFiles = checkBox(p, "CopyFiles", {16, 258, 153, 17}, QStringLiteral("Copy to new folder"), {}, false);
     DoResize = checkBox(p, "DoResize", {260, 258, 137, 17}, QStringLiteral("Resize images to:"), {}, false);
     DoResize->setEnabled(false);
-    ImageSize = spinEdit(p, "ImageSize", {401, 254, 58, 24}, QStringLiteral("Maximum image dimension in pixels"), 100, 2000, 800);
+    ImageSize = spinEdit(p, "ImageSize", {401, 254, 58, 24},
+                         QStringLiteral("Maximum image dimension in pixels"), SpinRanges::ImageSize);
     ImageSize->setEnabled(false);
     SaveFolder = edit<ClickableLineEdit>(p, "SaveFolder", {110, 289, 322, 23},
                                          QStringLiteral("Select the destination folder"));
@@ -254,11 +258,11 @@ void TForm1::BuildSettingsArea()
     goPalette.setColor(QPalette::ButtonText, Qt::red);
     GoBtn->setPalette(goPalette);
     Browser = checkBox(p, "Browser", {176, 325, 58, 17}, QStringLiteral("Open"),
-                       QStringLiteral("Open the map file in a browser after saving"), true);
+                       QStringLiteral("Open the map file in a browser after saving"), initial.browser);
     AddNumbers = checkBox(p, "AddNumbers", {240, 325, 73, 17}, QStringLiteral("Number"),
-                          QStringLiteral("Number thumbnails"), true);
+                          QStringLiteral("Number thumbnails"), initial.numbers);
     SaveMap = checkBox(p, "SaveMap", {322, 325, 70, 17}, QStringLiteral("MAP file"),
-                       QStringLiteral("Create a map file"), true);
+                       QStringLiteral("Create a map file"), initial.map);
     SaveBtn = button(p, "SaveBtn", {399, 321, 59, 25}, QStringLiteral("SAVE"),
                      QStringLiteral("Save image and create a MAP file if selected"));
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/settingkeys.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -7,10 +9,10 @@
 // What a run reads once, when it starts.
 struct SheetOptions
 {
-    int width = 1500;   // W
-    int columns = 8;    // C
-    int sides = 200;    // S
-    int spacer = 10;    // P
+    int width = SpinRanges::Width.initial;   // W
+    int columns = SpinRanges::Cols.initial;  // C
+    int sides = SpinRanges::Sides.initial;   // S
+    int spacer = SpinRanges::Spacer.initial; // P
     QString header;     // empty: no header band
     QFont headerFont;
     QColor headerColor = Qt::black;
@@ -30,15 +32,15 @@ struct ThumbnailSettings
     bool copyFiles = false;
     QString saveFolder;
     bool doResize = false;
-    int imageSize = 800;
+    int imageSize = SpinRanges::ImageSize.initial;
     bool autoDisplay = true;
-    int popWidth = 800;
-    int popHeight = 600;
+    int popWidth = SpinRanges::PopWidth.initial;
+    int popHeight = SpinRanges::PopHeight.initial;
 };
 
 // What the footer reads when the run ends.
 struct FooterSettings
 {
-    int sides = 200;
+    int sides = SpinRanges::Sides.initial;
     QString folder;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "settings/settingkeys.h"
+#include "settings/storedcolor.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -10,17 +13,18 @@ struct HeaderFontSpec
 {
     enum StyleBit { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 
-    QString name = QStringLiteral("Lucida Sans");
+    QString name = UiFonts::Family;
     int charSet = 0;    // the Windows character-set code; only the low 8 bits count
-    int color = -16777208; // see StoredColor; the window text at first
-    int size = 18;      // points
+    int color = StoredColor::WindowText; // the window text at first
+    int size = UiFonts::HeaderPoints; // points
     int style = 0;      // sum of StyleBit
 
     bool operator==(const HeaderFontSpec &) const = default;
 };
 
-// Writes "Name", "CharSet", "Color", "Size", "Style" in that order. Throws
-// PictoloomError when the file cannot be created or a key cannot be written.
+// Writes "Name", "CharSet", "Color", "Size", "Style" in that order and replaces
+// the file once with all of them. Throws PictoloomError when the file cannot be
+// created or written; the file then stays as it was.
 void SaveFont(const QString &path, const QString &section, const HeaderFontSpec &font);
 
 // Reads the five keys in the same order, each with the font's current value

@@ -11,48 +11,59 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <variant>
+
+namespace {
+
+QString readValue(const IniFile &ini, const QString &key, const QString &defaultValue)
+{
+    return ini.readString(SettingsSection, key, defaultValue);
+}
+
+int readValue(const IniFile &ini, const QString &key, int defaultValue)
+{
+    return ini.readInteger(SettingsSection, key, defaultValue);
+}
+
+bool readValue(const IniFile &ini, const QString &key, bool defaultValue)
+{
+    return ini.readBool(SettingsSection, key, defaultValue);
+}
+
+void writeValue(IniFile &ini, const QString &key, const QString &value)
+{
+    ini.writeString(SettingsSection, key, value);
+}
+
+void writeValue(IniFile &ini, const QString &key, int value)
+{
+    ini.writeInteger(SettingsSection, key, value);
+}
+
+void writeValue(IniFile &ini, const QString &key, bool value)
+{
+    ini.writeBool(SettingsSection, key, value);
+}
+
+} // namespace
 
 StoredSettings readStoredSettings(const QString &path, const StoredSettings &current)
 {
     const IniFile ini(path);
-    const QString &s = SettingsSection;
-    const StoredSettings defaults;
-    StoredSettings r;
-    r.defaultImage = ini.readString(s, QStringLiteral("Default"), QString());
-    r.width = ini.readInteger(s, QStringLiteral("Width"), defaults.width);
-    r.cols = ini.readInteger(s, QStringLiteral("Cols"), defaults.cols);
-    r.spacer = ini.readInteger(s, QStringLiteral("Spacer"), defaults.spacer);
-    r.sides = ini.readInteger(s, QStringLiteral("Sides"), defaults.sides);
-    r.backImage = ini.readString(s, QStringLiteral("BackImage"), QString());
-    r.backColor = ini.readInteger(s, QStringLiteral("BackColor"), current.backColor);
-    r.quality = ini.readInteger(s, QStringLiteral("Quality"), defaults.quality);
-    r.map = ini.readBool(s, QStringLiteral("MAP"), current.map);
-    r.browser = ini.readBool(s, QStringLiteral("Browser"), current.browser);
-    r.popWidth = ini.readInteger(s, QStringLiteral("PopWidth"), current.popWidth);
-    r.popHeight = ini.readInteger(s, QStringLiteral("PopHeight"), current.popHeight);
-    r.useBack = ini.readBool(s, QStringLiteral("Use_Back"), current.useBack);
-    r.numbers = ini.readBool(s, QStringLiteral("Numbers"), current.numbers);
-    return r;
+    const StoredSettings fixed;
+    StoredSettings read;
+    for (const StoredKey &key : StoredKeys) {
+        const StoredSettings &defaults = key.readDefault == StoredKey::ReadDefault::Fixed ? fixed : current;
+        std::visit([&](auto member) { read.*member = readValue(ini, key.key, defaults.*member); }, key.member);
+    }
+    return read;
 }
 
 void writeStoredSettings(const QString &path, const StoredSettings &settings)
 {
     IniFile ini(path, IniFile::Writes::AtCommit);
-    const QString &s = SettingsSection;
-    ini.writeString(s, QStringLiteral("Default"), settings.defaultImage);
-    ini.writeInteger(s, QStringLiteral("Width"), settings.width);
-    ini.writeInteger(s, QStringLiteral("Cols"), settings.cols);
-    ini.writeInteger(s, QStringLiteral("Spacer"), settings.spacer);
-    ini.writeInteger(s, QStringLiteral("Sides"), settings.sides);
-    ini.writeString(s, QStringLiteral("BackImage"), settings.backImage);
-    ini.writeInteger(s, QStringLiteral("BackColor"), settings.backColor);
-    ini.writeInteger(s, QStringLiteral("Quality"), settings.quality);
-    ini.writeBool(s, QStringLiteral("MAP"), settings.map);
-    ini.writeBool(s, QStringLiteral("Browser"), settings.browser);
-    ini.writeInteger(s, QStringLiteral("PopWidth"), settings.popWidth);
-    ini.writeInteger(s, QStringLiteral("PopHeight"), settings.popHeight);
-    ini.writeBool(s, QStringLiteral("Use_Back"), settings.useBack);
-    ini.writeBool(s, QStringLiteral("Numbers"), settings.numbers);
+    for (const StoredKey &key : StoredKeys)
+        std::visit([&](auto member) { writeValue(ini, key.key, settings.*member); }, key.member);
     ini.commit();
 }
 
@@ -82,13 +93,11 @@ int clampedTo(int value, SpinRange range)
 
 StoredSettings clampedToSpinRanges(StoredSettings settings)
 {
-    settings.width = clampedTo(settings.width, SpinRanges::Width);
-    settings.cols = clampedTo(settings.cols, SpinRanges::Cols);
-    settings.spacer = clampedTo(settings.spacer, SpinRanges::Spacer);
-    settings.sides = clampedTo(settings.sides, SpinRanges::Sides);
-    settings.quality = clampedTo(settings.quality, SpinRanges::Quality);
-    settings.popWidth = clampedTo(settings.popWidth, SpinRanges::PopWidth);
-    settings.popHeight = clampedTo(settings.popHeight, SpinRanges::PopHeight);
+    for (const StoredKey &key : StoredKeys)
+        if (key.range) {
+            int &value = settings.*std::get<int StoredSettings::*>(key.member);
+            value = clampedTo(value, *key.range);
+        }
     return settings;
 }
 

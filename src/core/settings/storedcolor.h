@@ -9,6 +9,7 @@
 namespace StoredColor {
 
 constexpr int WindowText = -16777208;
+constexpr int White = 16777215;
 
 int fromColor(const QColor &color);
 
