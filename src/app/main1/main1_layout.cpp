@@ -219,7 +219,6 @@ void TForm1::BuildSettingsArea()
                        initial.useBack);
     BackPic = edit<QLineEdit>(p, "BackPic", {110, 154, 217, 23},
                               QStringLiteral("Image used as background - will be tiled"));
-    BackPic->setEnabled(false);
     TntButton2 = pickerButton(p, "TntButton2", {334, 154, 20, 25});
     BackColor = placed(new ColorSwatch(p), "BackColor", {434, 154, 25, 22},
                        QStringLiteral("Background color if background image not selected"));
@@ -231,10 +230,8 @@ void TForm1::BuildSettingsArea()
                            QStringLiteral("Display pop-up image full size"), true);
     PopWidth = spinEdit(p, "PopWidth", {293, 187, 58, 24},
                         QStringLiteral("Display width if not full size"), SpinRanges::PopWidth);
-    PopWidth->setEnabled(false);
     PopHeight = spinEdit(p, "PopHeight", {401, 187, 58, 24},
                          QStringLiteral("Display height if not full size"), SpinRanges::PopHeight);
-    PopHeight->setEnabled(false);
 
     Header = edit<ClickableLineEdit>(p, "Header", {110, 220, 303, 23},
                                      QStringLiteral("Header text - double click to copy source folder text"));
@@ -242,15 +239,11 @@ void TForm1::BuildSettingsArea()
 
     CopyFiles = checkBox(p, "CopyFiles", {16, 258, 153, 17}, QStringLiteral("Copy to new folder"), {}, false);
     DoResize = checkBox(p, "DoResize", {260, 258, 137, 17}, QStringLiteral("Resize images to:"), {}, false);
-    DoResize->setEnabled(false);
     ImageSize = spinEdit(p, "ImageSize", {401, 254, 58, 24},
                          QStringLiteral("Maximum image dimension in pixels"), SpinRanges::ImageSize);
-    ImageSize->setEnabled(false);
     SaveFolder = edit<ClickableLineEdit>(p, "SaveFolder", {110, 289, 322, 23},
                                          QStringLiteral("Select the destination folder"));
-    SaveFolder->setEnabled(false);
     DestBtn = pickerButton(p, "DestBtn", {439, 288, 20, 25});
-    DestBtn->setEnabled(false);
 
     GoBtn = button(p, "GoBtn", {110, 321, 59, 25}, QStringLiteral("GO"));
     GoBtn->setFont(boldFont(13));
@@ -286,9 +279,13 @@ void TForm1::BuildSettingsArea()
     fitBlanks(TntLabel13, QStringLiteral("Width"), PopWidth->x() - 2);
     TntLabel11 = label(p, "TntLabel11", 16, 223, QStringLiteral("Header"));
     TntLabel15 = label(p, "TntLabel15", 18, 291, QStringLiteral("Dest folder"));
-    TntLabel15->setEnabled(false);
     TntLabel14 = label(p, "TntLabel14", 17, 326, QStringLiteral("Files"));
     TntLabel7 = label(p, "TntLabel7", 60, 326, QStringLiteral("0"));
+
+    // The initial enabled states are the enabling rules' for the initial ticks.
+    UseBackClick();
+    AutoDisplayClick();
+    CopyFilesClick();
 }
 
 void TForm1::BuildBottomBar()
