@@ -1,7 +1,7 @@
 #include "sheetcommandline.h"
 
+#include "ListFiles/extensionrule.h"
 #include "error.h"
-#include "picture/pictureregistry.h"
 #include "settings/headerfont.h"
 #include "settings/settingsfile.h"
 #include "settings/storedcolor.h"
@@ -206,8 +206,7 @@ private:
             if (job.extensions.isEmpty())
                 refuse(QStringLiteral("--extensions: the list is empty; use \"*\" for every readable type"));
         }
-        if (job.extensions == QLatin1String("*"))
-            job.extensions = PictureRegistry::maskList().join(QLatin1Char(';'));
+        job.extensions = ExpandStar(job.extensions);
         job.subFolders = isSet("subfolders");
 
         ThumbnailSettings &thumbnails = job.thumbnails;
