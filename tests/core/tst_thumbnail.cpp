@@ -163,7 +163,7 @@ private slots:
         const QString from = pngFile("source.png", SamplePictures::halves(source.width(), source.height()));
         QDir(m_dir.path()).mkpath("copies");
         const QString to = m_dir.filePath("copies/" + destinationName);
-        CopyAsJpeg(from, to, maxSide, shrink);
+        QCOMPARE(CopyAsJpeg(from, to, maxSide, shrink), written);
         QFile file(to);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -202,6 +202,31 @@ private slots:
         QCOMPARE(readNative(source), before);
         ::unlink(destination.constData());
         ::unlink(source.constData());
+    }
+
+    // The run reports a source it cannot copy and goes on; alone, the copy throws.
+    void unreadableCopySourceIsReportedWhenAsked_data()
+    {
+        QTest::addColumn<bool>("report");
+        QTest::newRow("reported") << true;
+        QTest::newRow("thrown") << false;
+    }
+
+    void unreadableCopySourceIsReportedWhenAsked()
+    {
+        QFETCH(bool, report);
+        const QString from = m_dir.filePath("unreadable-source.jpg");
+        SamplePictures::write(from, "not a picture");
+        const QString to = m_dir.filePath("unreadable-copy.jpg");
+        QStringList problems;
+        const LoadProblemHandler onUnreadable = [&](const QString &p, const QString &) { problems << p; };
+        if (report) {
+            QVERIFY(!CopyAsJpeg(from, to, 800, true, onUnreadable).isValid());
+            QCOMPARE(problems, QStringList{from});
+        } else {
+            QVERIFY_THROWS_EXCEPTION(PictoloomError, CopyAsJpeg(from, to, 800, true));
+        }
+        QVERIFY(!QFile::exists(to));
     }
 
     void copyToAMissingFolderFails()

@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QPainter>
 
-#include <optional>
 
 namespace {
 
@@ -82,7 +81,7 @@ public:
     Run(const QStringList &files, const SheetOptions &options, TMapRecs &mapRecs, const ComposeCallbacks &callbacks)
         : m_files(files), m_options(options), m_mapRecs(mapRecs), m_callbacks(callbacks),
           m_layout(layoutFor(options, int(files.size()))), m_windowFont(atPixelHeight(options.windowFont)),
-          m_copyNamer(files)
+          m_copyNamer(files), m_fallback(options.defaultImage, m_layout.thumbnailSide())
     {
     }
 
@@ -152,26 +151,18 @@ private:
                                                                          : ThumbnailSettings();
         const QString &source = m_files.at(i);
         ThumbnailAttempt attempt = pipeline.take(i, m_callbacks.idle);
-        QImage t;
-        QString used = source;
+        const bool fellBack = attempt.outcome == ThumbnailAttempt::Unreadable;
+        QString used;
+        ThumbnailAttempt drawn;
+        try {
+            drawn = FinishWithFallback(std::move(attempt), source, m_fallback, m_callbacks.loadProblem, used);
+        } catch (const PictoloomError &) {
+            // An unusable fallback leaves the cell empty.
+        }
+        QImage t = std::move(drawn.thumbnail);
         // The size of the picture the area opens, for its pop-up window; none
         // when neither the source nor the fallback could be read.
-        QSize linkedSize;
-        const bool fellBack = attempt.outcome == ThumbnailAttempt::Unreadable;
-        if (fellBack) {
-            if (m_callbacks.loadProblem)
-                m_callbacks.loadProblem(source, attempt.reason);
-            // An unusable fallback leaves the cell empty.
-            const ThumbnailAttempt &fallback = this->fallback();
-            if (fallback.outcome == ThumbnailAttempt::Made) {
-                t = fallback.thumbnail;
-                used = m_options.defaultImage;
-                linkedSize = fallback.fullSize;
-            }
-        } else {
-            t = std::move(attempt.thumbnail);
-            linkedSize = attempt.fullSize;
-        }
+        QSize linkedSize = drawn.fullSize;
 
         drawFrameAndNumber(t, settings.addNumbers, i + 1, m_windowFont);
         const QPoint at = m_layout.placement(r, k, t.size());
@@ -195,7 +186,7 @@ private:
             // Without a picture there is no pop-up size: the run ends, saying why.
             if (!linkedSize.isValid())
                 throw PictoloomError(QStringLiteral("Default image problem: %1, %2")
-                                         .arg(m_options.defaultImage, fallback().reason));
+                                         .arg(m_fallback.path(), m_fallback.attempt().reason));
             record.PopupWidth = linkedSize.width() + PopupPadding;
             record.PopupHeight = linkedSize.height() + PopupPadding;
         } else {
@@ -209,30 +200,19 @@ private:
             m_callbacks.thumbnailPlaced();
     }
 
-    // The fallback is read once per run, whatever comes of it: a default picture
-    // that takes long to fail is not decoded again for every unreadable source.
-    const ThumbnailAttempt &fallback()
-    {
-        if (!m_fallback)
-            m_fallback = TryFileToThumbnail(m_options.defaultImage, m_layout.thumbnailSide());
-        return *m_fallback;
-    }
-
     // Returns the copy's path and size, or used unchanged when the source could not be read.
     QString copy(const QString &source, const QString &used, const ThumbnailSettings &settings, QSize &size)
     {
         const QString destination = m_copyNamer.destinationFor(settings.saveFolder, PathRules::fileNamePart(used));
-        QImage image;
-        try {
-            image = CopyImageFor(source, settings.doResize ? settings.imageSize : 0, settings.doResize);
-        } catch (const PictoloomError &error) {
-            if (m_callbacks.loadProblem)
-                m_callbacks.loadProblem(source, error.message());
-            return used;
-        }
         // A destination that cannot be written ends the run with the system's reason.
-        WriteJpegCopy(image, source, destination);
-        size = image.size();
+        const QSize copied = CopyAsJpeg(source, destination, settings.doResize ? settings.imageSize : 0,
+                                        settings.doResize, [this](const QString &path, const QString &reason) {
+                                            if (m_callbacks.loadProblem)
+                                                m_callbacks.loadProblem(path, reason);
+                                        });
+        if (!copied.isValid())
+            return used;
+        size = copied;
         return destination;
     }
 
@@ -253,7 +233,9 @@ private:
     const QFont m_windowFont;
     CopyNamer m_copyNamer;
     QImage m_sheet;
-    std::optional<ThumbnailAttempt> m_fallback;
+    // A default picture that takes long to fail is not decoded again for
+    // every unreadable source.
+    FallbackThumbnail m_fallback;
 };
 
 } // namespace

@@ -27,6 +27,36 @@ QImage sizedLike(QSize size)
     return image;
 }
 
+// The picture a copy of source holds: full size, or shrunk so neither side
+// exceeds maxSide when shrink is set and maxSide >= 1.
+QImage copyImageFor(const QString &source, int maxSide, bool shrink)
+{
+    const QImage b = PictureRegistry::read(source)->toImage();
+    if (!shrink || maxSide < 1)
+        return b;
+    QSize size = b.size();
+    if (size.width() > maxSide || size.height() > maxSide) {
+        if (size.width() >= size.height())
+            size = QSize(maxSide, MulDiv(size.height(), maxSide, size.width()));
+        else
+            size = QSize(MulDiv(size.width(), maxSide, size.height()), maxSide);
+    }
+    QImage output = sizedLike(size);
+    SmoothStretch(b, output);
+    return output;
+}
+
+// Throws with the system's reason when the destination cannot be written.
+void writeJpegCopy(const QImage &image, const QString &source, const QString &destination)
+{
+    // Writing over the source would destroy the user's original; the names are
+    // compared as the file system spells them, links followed.
+    const QByteArray target = LocalPath::resolvedNative(destination);
+    if (!target.isEmpty() && target == LocalPath::resolvedNative(source))
+        throw PictoloomError(QStringLiteral("Cannot copy \"%1\" onto itself").arg(source));
+    JpegCodec::writeFile(image, CopyQuality, destination);
+}
+
 } // namespace
 
 int MulDiv(int a, int b, int c)
@@ -93,25 +123,33 @@ ThumbnailAttempt TryFileToThumbnail(const QString &path, int n)
     return attempt;
 }
 
-void DefaultImageThumbnail(const QString &defaultImage, QImage &target, int n, QString &used)
+const ThumbnailAttempt &FallbackThumbnail::attempt()
 {
-    const auto fallback = PictureRegistry::read(defaultImage);
-    used = defaultImage;
-    GraphicToThumbnail(*fallback, target, n);
+    if (!m_attempt)
+        m_attempt = TryFileToThumbnail(m_path, m_side);
+    return *m_attempt;
+}
+
+ThumbnailAttempt FinishWithFallback(ThumbnailAttempt attempt, const QString &path, FallbackThumbnail &fallback,
+                                    const LoadProblemHandler &onProblem, QString &used)
+{
+    used = path;
+    if (attempt.outcome == ThumbnailAttempt::Made)
+        return attempt;
+    if (onProblem)
+        onProblem(path, attempt.reason);
+    const ThumbnailAttempt &replacement = fallback.attempt();
+    if (replacement.outcome != ThumbnailAttempt::Made)
+        throw PictoloomError(replacement.reason);
+    used = fallback.path();
+    return replacement;
 }
 
 void FileToThumbnail(const QString &path, QImage &target, int n, QString &used,
                      const LoadProblemHandler &onProblem)
 {
-    used = path;
-    ThumbnailAttempt attempt = TryFileToThumbnail(path, n);
-    if (attempt.outcome == ThumbnailAttempt::Unreadable) {
-        if (onProblem)
-            onProblem(path, attempt.reason);
-        DefaultImageThumbnail(DefaultImageName, target, n, used);
-        return;
-    }
-    target = attempt.thumbnail;
+    FallbackThumbnail fallback(DefaultImageName, n);
+    target = FinishWithFallback(TryFileToThumbnail(path, n), path, fallback, onProblem, used).thumbnail;
 }
 
 QImage LoadBitmap(const QString &path)
@@ -123,36 +161,20 @@ QImage LoadBitmap(const QString &path)
     }
 }
 
-QImage CopyImageFor(const QString &source, int maxSide, bool shrink)
+QSize CopyAsJpeg(const QString &source, const QString &destination, int maxSide, bool shrink,
+                 const LoadProblemHandler &onUnreadable)
 {
-    const QImage b = PictureRegistry::read(source)->toImage();
-    if (!shrink || maxSide < 1)
-        return b;
-    QSize size = b.size();
-    if (size.width() > maxSide || size.height() > maxSide) {
-        if (size.width() >= size.height())
-            size = QSize(maxSide, MulDiv(size.height(), maxSide, size.width()));
-        else
-            size = QSize(MulDiv(size.width(), maxSide, size.height()), maxSide);
+    QImage image;
+    try {
+        image = copyImageFor(source, maxSide, shrink);
+    } catch (const PictoloomError &error) {
+        if (!onUnreadable)
+            throw;
+        onUnreadable(source, error.message());
+        return {};
     }
-    QImage output = sizedLike(size);
-    SmoothStretch(b, output);
-    return output;
-}
-
-void WriteJpegCopy(const QImage &image, const QString &source, const QString &destination)
-{
-    // Writing over the source would destroy the user's original; the names are
-    // compared as the file system spells them, links followed.
-    const QByteArray target = LocalPath::resolvedNative(destination);
-    if (!target.isEmpty() && target == LocalPath::resolvedNative(source))
-        throw PictoloomError(QStringLiteral("Cannot copy \"%1\" onto itself").arg(source));
-    JpegCodec::writeFile(image, CopyQuality, destination);
-}
-
-void CopyAsJpeg(const QString &source, const QString &destination, int maxSide, bool shrink)
-{
-    WriteJpegCopy(CopyImageFor(source, maxSide, shrink), source, destination);
+    writeJpegCopy(image, source, destination);
+    return image.size();
 }
 
 QSize ReadImageDimensions(const QString &path)

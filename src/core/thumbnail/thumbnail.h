@@ -6,14 +6,15 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Picture;
 
 // Pictures Pictoloom draws are opaque RGB images (QImage::Format_RGB32): what
 // the sheet is made of, and what every stretch and copy produces.
 
-// The fallback picture drawn in place of a file that cannot be read. ComposeIndex
-// sets it from its options at the start of every run.
+// The fallback picture FileToThumbnail draws in place of a file that cannot be
+// read. ComposeIndex sets it from its options at the start of every run.
 extern QString DefaultImageName;
 
 // a * b / c with a 64-bit product, rounded to nearest with halves away from zero;
@@ -51,9 +52,28 @@ struct ThumbnailAttempt
 };
 ThumbnailAttempt TryFileToThumbnail(const QString &path, int n);
 
-// The fallback picture at defaultImage fitted into n x n; used becomes
-// defaultImage once it has been read. Throws when it cannot be read.
-void DefaultImageThumbnail(const QString &defaultImage, QImage &target, int n, QString &used);
+// The fallback picture fitted into n x n, read when first asked for and then
+// kept: a run reads it once however many files fall back to it.
+class FallbackThumbnail
+{
+public:
+    FallbackThumbnail(QString path, int n) : m_path(std::move(path)), m_side(n) {}
+
+    const QString &path() const { return m_path; }
+    const ThumbnailAttempt &attempt();
+
+private:
+    QString m_path;
+    int m_side;
+    std::optional<ThumbnailAttempt> m_attempt;
+};
+
+// Finishes the attempt at path: a made thumbnail is kept. Otherwise onProblem
+// is told, the fallback's thumbnail takes its place and used becomes the
+// fallback's path; a fallback that cannot be read either throws its reason,
+// used still naming path.
+ThumbnailAttempt FinishWithFallback(ThumbnailAttempt attempt, const QString &path, FallbackThumbnail &fallback,
+                                    const LoadProblemHandler &onProblem, QString &used);
 
 // The file at path fitted into n x n, or DefaultImageName's picture when it cannot
 // be read (after onProblem has been told). used names the file really drawn.
@@ -64,18 +84,13 @@ void FileToThumbnail(const QString &path, QImage &target, int n, QString &used,
 // The picture at full size, or a null image when it cannot be read.
 QImage LoadBitmap(const QString &path);
 
-// The picture a copy of source holds: full size, or shrunk so neither side
-// exceeds maxSide when shrink is set and maxSide >= 1 (never enlarged).
-// Throws when the source cannot be read.
-QImage CopyImageFor(const QString &source, int maxSide, bool shrink);
-
-// Writes image as a quality-90 JPEG at destination, refusing to replace source.
-// Throws with the system's reason when the destination cannot be written.
-void WriteJpegCopy(const QImage &image, const QString &source, const QString &destination);
-
 // Writes source as a quality-90 JPEG at destination, shrunk so neither side
-// exceeds maxSide when shrink is set (never enlarged). Errors propagate.
-void CopyAsJpeg(const QString &source, const QString &destination, int maxSide, bool shrink);
+// exceeds maxSide when shrink is set and maxSide >= 1 (never enlarged), and
+// returns the copy's size. It never replaces source. Errors propagate, except
+// that with onUnreadable a source that cannot be read is reported to it
+// instead: nothing is written and the size returned is invalid.
+QSize CopyAsJpeg(const QString &source, const QString &destination, int maxSide, bool shrink,
+                 const LoadProblemHandler &onUnreadable = {});
 
 // The upright full size of the picture at path. Errors propagate.
 QSize ReadImageDimensions(const QString &path);
