@@ -10,9 +10,52 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using SamplePictures::anyPixel;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizerBuild = true;
+#else
+constexpr bool AddressSanitizerBuild = false;
+#endif
+#else
+constexpr bool AddressSanitizerBuild = false;
+#endif
+
+// The process may map only room bytes more than it has now, as on a machine
+// short of memory: a larger allocation fails. The old limit comes back after.
+class MemoryShortage
+{
+public:
+    explicit MemoryShortage(qint64 room)
+    {
+        ::getrlimit(RLIMIT_AS, &m_old);
+        QFile statm("/proc/self/statm");
+        statm.open(QIODevice::ReadOnly);
+        const qint64 mapped = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+        rlimit limited = m_old;
+        limited.rlim_cur = rlim_t(mapped + room);
+        ::setrlimit(RLIMIT_AS, &limited);
+    }
+    ~MemoryShortage() { ::setrlimit(RLIMIT_AS, &m_old); }
+    MemoryShortage(const MemoryShortage &) = delete;
+    MemoryShortage &operator=(const MemoryShortage &) = delete;
+
+private:
+    rlimit m_old{};
+};
+
+} // namespace
 
 class TestIndexComposer : public QObject
 {
@@ -319,15 +362,36 @@ private slots:
         QCOMPARE(QFileInfo(second).fileName().toUtf8().size(), 255);
     }
 
+    void unreadableSourceIsReportedAndTheRunGoesOn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a picture") << "broken" << "Not a JPEG file";
+        // Read on a decoding thread: the failed allocation must not end the program.
+        QTest::newRow("larger than the memory left") << "huge" << "Out of memory";
+    }
+
     void unreadableSourceIsReportedAndTheRunGoesOn()
     {
-        const QString bad = m_dir.filePath("broken.jpg");
-        SamplePictures::write(bad, "not a picture");
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString bad = m_dir.filePath(kind + ".jpg");
+        std::optional<MemoryShortage> shortage;
+        if (kind == "broken") {
+            SamplePictures::write(bad, "not a picture");
+        } else {
+            if (AddressSanitizerBuild)
+                QSKIP("the sanitizer's allocator does not honour an address-space limit");
+            // 1.5 GiB, within what is read as a picture, but more than the process may take.
+            QFile huge(bad);
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(3) << 29));
+            shortage.emplace(qint64(512) << 20);
+        }
         const QString copies = m_dir.filePath("bad-copies");
         QDir().mkpath(copies);
         QStringList problems;
         ComposeCallbacks callbacks;
-        callbacks.loadProblem = [&](const QString &p, const QString &) { problems << p; };
+        callbacks.loadProblem = [&](const QString &p, const QString &r) { problems << p + ", " + r; };
         callbacks.thumbnailSettings = [&] {
             ThumbnailSettings s;
             s.copyFiles = true;
@@ -335,13 +399,18 @@ private slots:
             return s;
         };
         TMapRecs records;
-        const ComposeResult result = ComposeIndex({bad, m_small}, defaults(), records, callbacks);
+        SheetOptions options = defaults();
+        options.jobs = 2; // the bad file and the good one decode side by side
+        const ComposeResult result = ComposeIndex({bad, m_small}, options, records, callbacks);
+        shortage.reset();
+        QFile::remove(bad);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
-        QCOMPARE(problems, QStringList{bad});
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().startsWith(bad + ", " + reason), qPrintable(problems.first()));
         QCOMPARE(records[0].FileName, m_default);
         QCOMPARE(QSize(records[0].Width, records[0].Height), QSize(127, 127));
         QCOMPARE(records[1].FileName, copies + "/small.jpg");
-        QVERIFY(!QFile::exists(copies + "/broken.jpg"));
+        QVERIFY(!QFile::exists(copies + "/" + kind + ".jpg"));
     }
 
     void unwritableDestinationStopsTheRunButKeepsTheDrawnPart()

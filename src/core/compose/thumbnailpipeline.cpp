@@ -1,5 +1,7 @@
 #include "compose/thumbnailpipeline.h"
 
+#include "error.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -41,7 +43,18 @@ void ThumbnailPipeline::work()
                 return;
             index = m_nextClaim++;
         }
-        ThumbnailAttempt attempt = TryFileToThumbnail(m_paths.at(index), m_side);
+        ThumbnailAttempt attempt;
+        try {
+            attempt = TryFileToThumbnail(m_paths.at(index), m_side);
+        } catch (const std::exception &error) {
+            // Nothing may leave a worker thread, or the program ends. A file
+            // too large for the memory left is as unreadable as a damaged one.
+            attempt.outcome = ThumbnailAttempt::Unreadable;
+            attempt.reason = ExceptionText(error);
+        } catch (...) {
+            attempt.outcome = ThumbnailAttempt::Unreadable;
+            attempt.reason = QStringLiteral("Unknown error while reading the picture");
+        }
         {
             std::lock_guard lock(m_mutex);
             m_ready.emplace(index, std::move(attempt));
