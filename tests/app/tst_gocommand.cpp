@@ -1,6 +1,5 @@
 #include "main1/main1.h"
 #include "darkpalette.h"
-#include "main1/maprecs.h"
 #include "samplepictures.h"
 #include "widgets/modal.h"
 

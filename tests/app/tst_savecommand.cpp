@@ -1,7 +1,6 @@
 #include "dialoganswers.h"
 #include "main1/delay.h"
 #include "main1/main1.h"
-#include "main1/maprecs.h"
 #include "openedurls.h"
 #include "paths/writertemporaries.h"
 #include "picture/jpegcodec.h"

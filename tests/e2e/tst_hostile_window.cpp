@@ -7,7 +7,6 @@
 #include "ListFiles/listfiles.h"
 #include "ListFiles/localpath.h"
 #include "main1/main1.h"
-#include "main1/maprecs.h"
 #include "openedurls.h"
 #include "picture/jpegcodec.h"
 #include "widgets/modal.h"

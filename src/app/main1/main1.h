@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compose/maprec.h"
 #include "widgets/clickablelineedit.h"
 #include "widgets/colorswatch.h"
 #include "widgets/filelistbox.h"
@@ -10,6 +11,9 @@
 #include <QMainWindow>
 #include <QString>
 
+struct ComposeCallbacks;
+struct SheetOptions;
+struct ThumbnailSettings;
 class HintTracker;
 class PictureFileDialog;
 class TClipNote;
@@ -147,6 +151,9 @@ public:
 
     // Composition.
     void GoBtnClick();
+    // True while GO's run is under way, also while a stopped run finishes its
+    // row. Commands that read the sheet or the map records wait for it to end.
+    bool ComposeRunning() const { return FRunInProgress; }
 
     // Source selection and the file list.
     void SelFilesBtnClick();
@@ -212,12 +219,24 @@ private:
     void WireHandlers();
     QString PickPictureFile();
 
+    // GO's steps.
+    void RequestStop();
+    bool GoCanStart();
+    SheetOptions SheetOptionsFromControls() const;
+    ThumbnailSettings ThumbnailSettingsFromControls() const;
+    ComposeCallbacks WindowCallbacks();
+    bool FRunInProgress = false;
+
     HintTracker *FHints = nullptr;
     PictureFileDialog *FOpenPicture = nullptr;
     QColor FLastChosenColor = Qt::black; // the colour dialog starts here
 };
 
 extern TForm1 *Form1;
+
+// The image-map areas of the last GO, one per list entry at that moment; the
+// page writer reads them all. The window's run state, like StopRequested.
+extern TMapRecs MapRecs;
 
 // "Pictoloom v<major>.<minor>" from the version compiled into the program.
 QString VersionCaption();

@@ -2,9 +2,7 @@
 #include "main1/main1.h"
 
 #include "compose/indexcomposer.h"
-#include "main1/composerun.h"
 #include "main1/errorreport.h"
-#include "main1/maprecs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -23,60 +21,90 @@ namespace {
 const QString GoCaption = QStringLiteral("GO");
 const QString StopCaption = QStringLiteral("STOP");
 
-// True from the start of a run until it returns. After STOP the button reads
-// "GO" while the run finishes its row; a GO then must not start a run inside it.
-bool RunInProgress = false;
-
-// Puts the button back to "GO" however the run ends, also by an exception.
+// Marks a run under way and puts the button back to "GO" however it ends,
+// also by an exception.
 class RunGuard
 {
 public:
-    explicit RunGuard(QPushButton *button) : m_button(button)
+    RunGuard(QPushButton *button, bool &running) : m_button(button), m_running(running)
     {
-        RunInProgress = true;
+        m_running = true;
         m_button->setText(StopCaption);
     }
     ~RunGuard()
     {
         m_button->setText(GoCaption);
-        RunInProgress = false;
+        m_running = false;
     }
     RunGuard(const RunGuard &) = delete;
     RunGuard &operator=(const RunGuard &) = delete;
 
 private:
     QPushButton *m_button;
+    bool &m_running;
 };
 
 } // namespace
 
-bool ComposeRunning()
-{
-    return RunInProgress;
-}
-
 void TForm1::GoBtnClick()
 {
     if (GoBtn->text() == StopCaption) {
-        StopRequested = true;
-        QCoreApplication::processEvents();
-        ProgressBar1->setValue(0);
-        GoBtn->setText(GoCaption);
+        RequestStop();
         return;
     }
-    if (RunInProgress)
+    // After STOP the button reads "GO" while the run finishes its row.
+    if (FRunInProgress || !GoCanStart())
         return;
+    const SheetOptions options = SheetOptionsFromControls();
+    // The run works on the list as it is now; entries added meanwhile wait for
+    // the next GO.
+    const QStringList snapshot = files->paths();
+    const QString refusal = SheetRefusal(options, int(snapshot.size()));
+    if (!refusal.isEmpty()) {
+        ShowMessage(refusal);
+        return;
+    }
 
-    const int count = files->count();
-    if (count == 0 || DefaultPic->text().size() < 3) {
+    ProgressBar1->setMaximum(int(snapshot.size()));
+    ProgressBar1->setValue(int(snapshot.size()));
+    StopRequested = false;
+    ComposeResult result;
+    {
+        const RunGuard guard(GoBtn, FRunInProgress);
+        result = ComposeIndex(snapshot, options, MapRecs, WindowCallbacks());
+    }
+    // Without a stop the sheet is shown, also the part drawn before an error.
+    if (!result.sheet.isNull())
+        TntImage1->setImage(result.sheet);
+    if (!result.error.isEmpty())
+        throw PictoloomError(result.error);
+}
+
+void TForm1::RequestStop()
+{
+    StopRequested = true;
+    // Deliberately pumps events inside a handler that may itself run inside
+    // the run's own pump: the run sees the stop before the button changes back.
+    QCoreApplication::processEvents();
+    ProgressBar1->setValue(0);
+    GoBtn->setText(GoCaption);
+}
+
+bool TForm1::GoCanStart()
+{
+    if (files->count() == 0 || DefaultPic->text().size() < 3) {
         ShowMessage(QStringLiteral("You must add files and allocate a default image!"));
-        return;
+        return false;
     }
     if (CopyFiles->isChecked() && !QFileInfo(SaveFolder->text()).isDir()) {
         ShowMessage(QStringLiteral("You must select a destination folder if resizing!"));
-        return;
+        return false;
     }
+    return true;
+}
 
+SheetOptions TForm1::SheetOptionsFromControls() const
+{
     SheetOptions options;
     options.width = iWidth->value();
     options.columns = iCols->value();
@@ -90,36 +118,28 @@ void TForm1::GoBtnClick()
     options.backColor = BackColor->color();
     options.windowFont = font();
     options.defaultImage = DefaultPic->text();
-    const QString refusal = SheetRefusal(options, count);
-    if (!refusal.isEmpty()) {
-        ShowMessage(refusal);
-        return;
-    }
+    return options;
+}
 
-    // The run works on the list as it is now; entries added meanwhile wait for
-    // the next GO.
-    QStringList snapshot;
-    snapshot.reserve(count);
-    for (int i = 0; i < count; ++i)
-        snapshot << files->item(i)->text();
+ThumbnailSettings TForm1::ThumbnailSettingsFromControls() const
+{
+    ThumbnailSettings s;
+    s.addNumbers = AddNumbers->isChecked();
+    s.copyFiles = CopyFiles->isChecked();
+    s.saveFolder = SaveFolder->text();
+    s.doResize = DoResize->isChecked();
+    s.imageSize = ImageSize->value();
+    s.autoDisplay = AutoDisplay->isChecked();
+    s.popWidth = PopWidth->value();
+    s.popHeight = PopHeight->value();
+    return s;
+}
 
-    ProgressBar1->setMaximum(count);
-    ProgressBar1->setValue(count);
-    StopRequested = false;
-
+ComposeCallbacks TForm1::WindowCallbacks()
+{
     ComposeCallbacks callbacks;
-    callbacks.thumbnailSettings = [this] {
-        ThumbnailSettings s;
-        s.addNumbers = AddNumbers->isChecked();
-        s.copyFiles = CopyFiles->isChecked();
-        s.saveFolder = SaveFolder->text();
-        s.doResize = DoResize->isChecked();
-        s.imageSize = ImageSize->value();
-        s.autoDisplay = AutoDisplay->isChecked();
-        s.popWidth = PopWidth->value();
-        s.popHeight = PopHeight->value();
-        return s;
-    };
+    // Read again for every thumbnail: edits made during a run count from the next one.
+    callbacks.thumbnailSettings = [this] { return ThumbnailSettingsFromControls(); };
     callbacks.stopRequested = [this] { return StopRequested; };
     callbacks.loadProblem = [](const QString &path, const QString &reason) {
         ShowMessage(QStringLiteral("File loading problem: %1, %2").arg(path, reason));
@@ -132,15 +152,5 @@ void TForm1::GoBtnClick()
     callbacks.idle = [] { QCoreApplication::processEvents(); };
     callbacks.aborted = [] { ShowMessage(QStringLiteral("Operation aborted")); };
     callbacks.footerSettings = [this] { return FooterSettings{Sides->value(), Folder->text()}; };
-
-    ComposeResult result;
-    {
-        const RunGuard guard(GoBtn);
-        result = ComposeIndex(snapshot, options, MapRecs, callbacks);
-    }
-    // Without a stop the sheet is shown, also the part drawn before an error.
-    if (!result.sheet.isNull())
-        TntImage1->setImage(result.sheet);
-    if (!result.error.isEmpty())
-        throw PictoloomError(result.error);
+    return callbacks;
 }

@@ -1,9 +1,7 @@
 // SAVE: the JPEG file and the image-map page.
 #include "main1/main1.h"
 
-#include "main1/composerun.h"
 #include "main1/delay.h"
-#include "main1/maprecs.h"
 #include "mappage/mappage.h"
 #include "mappage/sheetwithpage.h"
 #include "picture/pictureregistry.h"
