@@ -147,6 +147,7 @@ private slots:
     void earlierFileSurvives_data();
     void earlierFileSurvives();
     void replacedFileKeepsLinkAndPermissions();
+    void plantedLinkIsReplaced();
     void staleTemporaryGoesWithTheNextWrite_data();
     void staleTemporaryGoesWithTheNextWrite();
     void unlockedTemporary_data();
@@ -265,6 +266,28 @@ void TestAtomicWrites::replacedFileKeepsLinkAndPermissions()
     QCOMPARE(JpegCodec::decode(readNative(real), 1).size(), QSize(8, 8));
     QCOMPARE(QFile::permissions(real), permissions);
     QCOMPARE(entriesOf(QFile::encodeName(dir.path())), (QList<QByteArray>{"Sheet.jpg", "real.jpg"}));
+}
+
+// A fixed name in a folder every user shares: a link someone planted there is
+// replaced by a file of the writer's own, never written through.
+void TestAtomicWrites::plantedLinkIsReplaced()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    const QString name = dir.filePath(QStringLiteral("viewer.bmp"));
+    QVERIFY(writeNative(victim, "old"));
+    QVERIFY(QFile::link(victim, name));
+
+    WriteFileAtomically(name, "new", LinkPolicy::Replace);
+
+    QVERIFY(!QFileInfo(name).isSymLink());
+    QCOMPARE(readNative(name), QByteArray("new"));
+    QCOMPARE(readNative(victim), QByteArray("old"));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(name).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(S_IRUSR | S_IWUSR));
+    QCOMPARE(entriesOf(QFile::encodeName(dir.path())), (QList<QByteArray>{"victim", "viewer.bmp"}));
 }
 
 void TestAtomicWrites::staleTemporaryGoesWithTheNextWrite_data()

@@ -29,6 +29,6 @@ void RunHandler(F &&handler)
     } catch (const PictoloomError &error) {
         ReportError(error.message());
     } catch (const std::exception &error) {
-        ReportError(QString::fromLocal8Bit(error.what()));
+        ReportError(ExceptionText(error));
     }
 }

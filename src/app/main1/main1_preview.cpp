@@ -14,21 +14,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTemporaryFile>
 #include <QUrl>
-
-#include <cerrno>
-#include <cstdio>
 
 namespace {
 
 const QString SaveImageFilter = QStringLiteral("JPEG Image (*.jpg)");
 constexpr int ViewerJpegQuality = 90;
-
-[[noreturn]] void cannotCreate(const QString &path, const QString &reason)
-{
-    throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
-}
 
 QByteArray bitmapBytes(const QImage &image)
 {
@@ -40,22 +31,14 @@ QByteArray bitmapBytes(const QImage &image)
     return bytes;
 }
 
-// The viewer's file has a fixed name in a folder every user shares: the new
-// content goes to a private temporary file that is then renamed over the name,
-// so an older file (or a link planted there) is replaced, never written through.
+// The viewer's file has a fixed name in the temporary folder. New bytes that
+// cannot be written are "Cannot create file"; an earlier file that cannot be
+// replaced (a viewer may hold it) is named by the system's error number.
 void replaceViewerFile(const QString &path, const QByteArray &bytes)
 {
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        cannotCreate(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        cannotCreate(path, file.errorString());
-    file.close();
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        const int code = errno;
-        throw PictoloomError(QStringLiteral("System Error.  Code: %1.\n%2").arg(code).arg(qt_error_string(code)));
-    }
-    file.setAutoRemove(false);
+    StagedFile file(path, bytes, LinkPolicy::Replace);
+    if (const int error = file.tryCommit(); error != 0)
+        throw PictoloomError(QStringLiteral("System Error.  Code: %1.\n%2").arg(error).arg(systemReason(error)));
 }
 
 } // namespace

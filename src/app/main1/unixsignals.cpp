@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <unistd.h>
@@ -58,7 +57,7 @@ UnixSignalCloser::UnixSignalCloser(QWidget *window)
     if (signalPipe[0] != -1)
         throw PictoloomError(QStringLiteral("Signals are already being watched"));
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = systemReason(errno);
         signalPipe[0] = signalPipe[1] = -1;
         throw PictoloomError(QStringLiteral("Cannot watch signals: %1").arg(reason));
     }

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib> // mkostemp
-#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -21,16 +20,17 @@
 
 namespace {
 
-[[noreturn]] void cannotCreate(const QString &path, int error)
+[[noreturn]] void failed(const QString &path, int error)
 {
-    throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2")
-                             .arg(path, QString::fromStdString(std::generic_category().message(error))));
+    throw cannotCreate(path, systemReason(error));
 }
 
 // A replaced file keeps its permissions; a new one is readable by all, as
 // pictures and pages usually are.
-mode_t modeFor(const QByteArray &target)
+mode_t modeFor(const QByteArray &target, LinkPolicy links)
 {
+    if (links == LinkPolicy::Replace)
+        return S_IRUSR | S_IWUSR;
     struct stat info {};
     if (::stat(target.constData(), &info) == 0 && S_ISREG(info.st_mode))
         return info.st_mode & 0777;
@@ -58,11 +58,11 @@ constexpr int CreationAttempts = 8;
 
 } // namespace
 
-StagedFile::StagedFile(const QString &path, const QByteArray &bytes)
+StagedFile::StagedFile(const QString &path, const QByteArray &bytes, LinkPolicy links)
     : m_path(path)
 {
-    // A link is followed, so that the file it names is replaced and the link stays.
-    m_target = LocalPath::resolvedNative(path);
+    if (links == LinkPolicy::Follow)
+        m_target = LocalPath::resolvedNative(path);
     if (m_target.isEmpty())
         m_target = LocalPath::toNative(path);
     const qsizetype slash = m_target.lastIndexOf('/');
@@ -70,12 +70,12 @@ StagedFile::StagedFile(const QString &path, const QByteArray &bytes)
         m_target.left(slash + 1) + WriterTemporaries::prefixFor(m_target.mid(slash + 1)) + "XXXXXX";
     for (int attempt = 0;; ++attempt) {
         if (attempt == CreationAttempts)
-            cannotCreate(path, EBUSY);
+            failed(path, EBUSY);
         m_temporary.name = pattern;
         m_temporary.fd = ::mkostemp(m_temporary.name.data(), O_CLOEXEC);
         if (m_temporary.fd < 0) {
             m_temporary.name.clear();
-            cannotCreate(path, errno);
+            failed(path, errno);
         }
         const Lock lock = lockNewFile(m_temporary.fd);
         if (lock != Lock::FileGone) {
@@ -85,18 +85,18 @@ StagedFile::StagedFile(const QString &path, const QByteArray &bytes)
         ::close(std::exchange(m_temporary.fd, -1));
         m_temporary.name.clear();
     }
-    if (::fchmod(m_temporary.fd, modeFor(m_target)) != 0)
-        cannotCreate(path, errno);
+    if (::fchmod(m_temporary.fd, modeFor(m_target, links)) != 0)
+        failed(path, errno);
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(m_temporary.fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            cannotCreate(path, n < 0 ? errno : ENOSPC);
+            failed(path, n < 0 ? errno : ENOSPC);
         done += n;
     }
     if (::fsync(m_temporary.fd) != 0)
-        cannotCreate(path, errno);
+        failed(path, errno);
 }
 
 StagedFile::Temporary::~Temporary()
@@ -110,18 +110,25 @@ StagedFile::Temporary::~Temporary()
 
 void StagedFile::commit()
 {
+    if (const int error = tryCommit(); error != 0)
+        failed(m_path, error);
+}
+
+int StagedFile::tryCommit()
+{
     // Still locked while it is renamed: unlocked, a clearing writer could remove it first.
     if (::rename(m_temporary.name.constData(), m_target.constData()) != 0)
-        cannotCreate(m_path, errno);
+        return errno;
     m_temporary.name.clear();
     // The bytes were flushed by fsync; closing now only lets go of the lock.
     ::close(std::exchange(m_temporary.fd, -1));
     if (m_locked)
         WriterTemporaries::removeStale(m_target);
+    return 0;
 }
 
-void WriteFileAtomically(const QString &path, const QByteArray &bytes)
+void WriteFileAtomically(const QString &path, const QByteArray &bytes, LinkPolicy links)
 {
-    StagedFile file(path, bytes);
+    StagedFile file(path, bytes, links);
     file.commit();
 }

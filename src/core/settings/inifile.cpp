@@ -9,7 +9,6 @@
 #include <QList>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -361,11 +360,6 @@ std::unique_ptr<IniFile::Document> loadDocument(const QString &path)
     return std::make_unique<IniFile::Document>(IniFile::Document::parse(std::move(bytes)));
 }
 
-[[noreturn]] void throwCannotCreate(const QString &path, const QString &reason)
-{
-    throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
-}
-
 [[noreturn]] void throwUnableToWrite(const QString &path)
 {
     throw PictoloomError(QStringLiteral("Unable to write to %1").arg(path));
@@ -450,8 +444,8 @@ IniFile::IniFile(const QString &path, Writes writes)
     if (info.exists()) {
         // Opening a FIFO would wait for a writer; a folder has no lines.
         if (!info.isFile())
-            throwCannotCreate(path, info.isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                                 : QStringLiteral("Not a regular file"));
+            throw cannotCreate(path,
+                               info.isDir() ? systemReason(EISDIR) : QStringLiteral("Not a regular file"));
         m_document = loadDocument(path);
         return;
     }
@@ -465,10 +459,10 @@ IniFile::IniFile(const QString &path, Writes writes)
         }
         const QString reason = file.errorString();
         file.remove();
-        throwCannotCreate(path, reason);
+        throw cannotCreate(path, reason);
     }
     if (!QFileInfo::exists(path))
-        throwCannotCreate(path, file.errorString());
+        throw cannotCreate(path, file.errorString());
     m_document = loadDocument(path);
 }
 
