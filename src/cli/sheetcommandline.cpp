@@ -2,6 +2,7 @@
 
 #include "ListFiles/extensionrule.h"
 #include "error.h"
+#include "paths/fileprobe.h"
 #include "settings/headerfont.h"
 #include "settings/settingsfile.h"
 #include "settings/storedcolor.h"

@@ -6,6 +6,7 @@
 #include "mappage/mappage.h"
 #include "mappage/sheetwithpage.h"
 #include "outputguard.h"
+#include "paths/fileprobe.h"
 #include "picture/jpegcodec.h"
 #include "placeholderimage.h"
 #include "progressbar.h"
@@ -19,7 +20,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace SheetDriver {
@@ -56,8 +56,7 @@ void checkSheetFolder(const QString &sheetPath)
         break;
     }
     if (error != 0)
-        throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2")
-                                 .arg(sheetPath, QString::fromLocal8Bit(std::strerror(error))));
+        throw cannotCreate(sheetPath, systemReason(error));
 }
 
 // What the footer names: the first folder among the sources, else the first file's folder.
@@ -128,7 +127,6 @@ int compose(SheetJob job)
         placeholder->write();
         job.options.defaultImage = placeholder->path();
     }
-    DefaultImageName = job.options.defaultImage;
 
     ProgressBar progress(int(files.size()), !job.quiet);
     const FooterSettings footer{job.options.sides, footerFolder(job.sources)};
@@ -196,8 +194,8 @@ int run(const QStringList &arguments)
         return compose(commandLine.job);
     } catch (const PictoloomError &error) {
         printError(error.message());
-    } catch (const std::bad_alloc &) {
-        printError(QStringLiteral("Out of memory"));
+    } catch (const std::exception &error) {
+        printError(ExceptionText(error));
     }
     return Failure;
 }

@@ -1,5 +1,7 @@
 #include "clipboard/clipboardfiles.h"
 
+#include "ListFiles/localpath.h"
+
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
@@ -32,6 +34,16 @@ void TestClipboardFiles::paths_data()
         << QStringList{"/home/u/b.png", "/home/u/a.JPG", "/home/u/c d.jpeg"};
     QTest::newRow("uri-list, UTF-8 names")
         << Payload{{uriList, "file:///t/gr%C3%BCn.jpg\r\n"}} << QStringList{QString::fromUtf8("/t/gr\xC3\xBCn.jpg")};
+    // Latin-1 names as an older file system holds them: the bytes must survive,
+    // or the file cannot be opened.
+    const QString latin1Name = LocalPath::fromNative("/t/\xE9t\xE9.jpg");
+    QTest::newRow("uri-list, name not UTF-8")
+        << Payload{{uriList, "file:///t/%E9t%E9.jpg\r\n"}} << QStringList{latin1Name};
+    QTest::newRow("gnome-copied-files, name not UTF-8")
+        << Payload{{gnome, "copy\nfile:///t/%E9t%E9.jpg"}} << QStringList{latin1Name};
+    QTest::newRow("old Nautilus text, name not UTF-8")
+        << Payload{{text, "x-special/nautilus-clipboard\ncopy\nfile://localhost/t/%E9t%E9.jpg\n"}}
+        << QStringList{latin1Name};
     QTest::newRow("uri-list, remote and comment lines left out")
         << Payload{{uriList, "# copied\r\nhttp://example.com/a.jpg\r\nfile://otherhost/b.jpg\r\n"
                              "file://localhost/c.jpg\r\nsftp://h/d.jpg\r\n"}}

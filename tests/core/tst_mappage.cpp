@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +98,7 @@ private slots:
     void pageName_data();
     void pageName();
     void replacesOldPage();
+    void pageBesideASheetInAFolderNamedWithOddBytes_data();
     void pageBesideASheetInAFolderNamedWithOddBytes();
     void failedWriteKeepsOldPage_data();
     void failedWriteKeepsOldPage();
@@ -245,15 +248,33 @@ void TestMapPage::replacesOldPage()
     QCOMPARE(readAll(page), MapPage::pageBytes(jpeg, 200, records));
 }
 
+void TestMapPage::pageBesideASheetInAFolderNamedWithOddBytes_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("full paths") << false;
+    QTest::newRow("paths relative to the current folder") << true;
+}
+
 void TestMapPage::pageBesideASheetInAFolderNamedWithOddBytes()
 {
+    QFETCH(bool, relative);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path()) + "/odd\xff";
     QCOMPARE(::mkdir(folder.constData(), 0755), 0);
-    const QString jpeg = LocalPath::fromNative(folder + "/Sheet.jpg");
-    const TMapRecs records{record(0, 0, 10, 10, LocalPath::fromNative(folder + "/a.jpg"), 800, 600)};
-    MapPage::MakeMapFile(jpeg, 200, records);
+    const QByteArray previous = QFile::encodeName(QDir::currentPath());
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    const auto back = qScopeGuard([&] {
+        QCOMPARE(::chdir(previous.constData()), 0);
+        ::unlink((folder + "/Sheet_index.html").constData());
+        ::rmdir(folder.constData());
+    });
+    if (relative)
+        QCOMPARE(::chdir(folder.constData()), 0);
+    const QString base = relative ? QString() : LocalPath::fromNative(folder + "/");
+    const QString jpeg = base + QStringLiteral("Sheet.jpg");
+    const TMapRecs records{record(0, 0, 10, 10, base + QStringLiteral("a.jpg"), 800, 600)};
+    QCOMPARE(MapPage::MakeMapFile(jpeg, 200, records), LocalPath::fromNative(folder + "/Sheet_index.html"));
     struct stat info;
     QCOMPARE(::stat((folder + "/Sheet_index.html").constData(), &info), 0);
     QCOMPARE(qint64(info.st_size), qint64(MapPage::pageBytes(jpeg, 200, records).size()));

@@ -4,9 +4,9 @@
 
 #include "ListFiles/extensionrule.h"
 #include "ListFiles/listfiles.h"
-#include "ListFiles/localpath.h"
 #include "main1/errorreport.h"
 #include "main1/main1.h"
+#include "paths/fileprobe.h"
 #include "paths/pathrules.h"
 #include "widgets/modal.h"
 
@@ -18,8 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-
-#include <sys/stat.h>
 
 #include <functional>
 
@@ -65,13 +63,6 @@ QString ScanExtensionList(const QString &typed)
     return ExpandStar(typed);
 }
 
-bool IsExistingFolder(const QString &path)
-{
-    struct stat info;
-    return !path.isEmpty() && stat(LocalPath::toNative(path).constData(), &info) == 0
-        && S_ISDIR(info.st_mode);
-}
-
 QString PickFolder(QWidget *parent)
 {
     QFileDialog dialog(parent, QStringLiteral("Select source folder"));
@@ -85,7 +76,7 @@ QString PickFolder(QWidget *parent)
     if (Modal::exec(dialog) != QDialog::Accepted)
         return {};
     const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || !IsExistingFolder(chosen.first()))
+    if (chosen.isEmpty() || pathKind(chosen.first()) != PathKind::Folder)
         return {};
     return WithTrailingBackslash(chosen.first());
 }
@@ -93,7 +84,7 @@ QString PickFolder(QWidget *parent)
 void TForm1::SelFilesBtnClick()
 {
     const QString folder = Folder->text();
-    if (!IsExistingFolder(folder)) {
+    if (pathKind(folder) != PathKind::Folder) {
         ShowMessage(QStringLiteral("Selected folder not accepted!"));
         return;
     }
@@ -121,7 +112,7 @@ void TForm1::filesDragDrop(const QStringList &paths)
     const QString extensions = ScanExtensionList(Extensions->text());
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString &path = paths.at(i);
-        if (IsExistingFolder(path)) {
+        if (pathKind(path) == PathKind::Folder) {
             // One folder at a time, so the drop's order is the list's order.
             const QStringList rest = paths.mid(i + 1);
             StartScan(*this, path, [this, rest] {
@@ -130,8 +121,7 @@ void TForm1::filesDragDrop(const QStringList &paths)
             });
             return;
         }
-        struct stat info;
-        if (stat(LocalPath::toNative(path).constData(), &info) != 0)
+        if (pathKind(path) == PathKind::Missing)
             continue;
         if (ScanAccepts(PathRules::fileNamePart(path).toLower(), extensions))
             files->addPath(path);

@@ -17,6 +17,3 @@ QString PickFolder(QWidget *parent = nullptr);
 // readable picture type ("*.bmp;*.jpg;..."), otherwise the text as typed.
 QString ScanExtensionList(const QString &typed);
 
-// Whether path names an existing folder (a link to one counts). The path keeps
-// the bytes of names that are not UTF-8 (see LocalPath).
-bool IsExistingFolder(const QString &path);

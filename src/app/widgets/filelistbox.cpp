@@ -1,6 +1,6 @@
 #include "widgets/filelistbox.h"
 
-#include "ListFiles/localpath.h"
+#include "paths/fileprobe.h"
 
 #include <QDropEvent>
 #include <QItemSelection>
@@ -30,8 +30,7 @@ public:
     }
 };
 
-// The local files of a drop. The path is taken from its percent-encoded bytes,
-// because QUrl::toLocalFile would turn a byte that is not UTF-8 into U+FFFD.
+// The local files of a drop.
 QStringList localPathsOf(const QMimeData *data)
 {
     QStringList paths;
@@ -39,15 +38,8 @@ QStringList localPathsOf(const QMimeData *data)
         return paths;
     const QList<QUrl> urls = data->urls();
     for (const QUrl &url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        const QString host = url.host();
-        if (!host.isEmpty() && host != QLatin1String("localhost"))
-            continue;
-        const QByteArray bytes =
-            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        if (!bytes.isEmpty())
-            paths << LocalPath::fromNative(bytes);
+        if (const QString path = localPathFromUrl(url); !path.isEmpty())
+            paths << path;
     }
     return paths;
 }

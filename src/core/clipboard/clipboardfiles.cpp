@@ -1,5 +1,7 @@
 #include "clipboard/clipboardfiles.h"
 
+#include "paths/fileprobe.h"
+
 #include <QMimeData>
 #include <QUrl>
 
@@ -9,21 +11,9 @@ const QString GnomeCopiedFiles = QStringLiteral("x-special/gnome-copied-files");
 const QString MateCopiedFiles = QStringLiteral("x-special/mate-copied-files");
 const QString NautilusMarker = QStringLiteral("x-special/nautilus-clipboard");
 
-// A file URL of this machine: no host, or "localhost".
-QString localPathOf(QUrl url)
-{
-    if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
-        return {};
-    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        url.setHost(QString());
-    if (!url.host().isEmpty())
-        return {};
-    return url.toLocalFile();
-}
-
 void appendLocal(QStringList &paths, const QUrl &url)
 {
-    const QString path = localPathOf(url);
+    const QString path = localPathFromUrl(url);
     if (!path.isEmpty())
         paths.append(path);
 }

@@ -1,8 +1,8 @@
 #include "mappage/maplink.h"
 
 #include "ListFiles/localpath.h"
+#include "paths/fileprobe.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace MapLink {
@@ -11,8 +11,7 @@ namespace {
 
 QStringList absoluteSegments(const QString &path)
 {
-    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    return absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return absolutePath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
 bool keptInUrl(char byte, bool beforeFirstSlash)

@@ -2,19 +2,14 @@
 
 #include "mappage/maplink.h"
 #include "paths/atomicfile.h"
+#include "paths/fileprobe.h"
 #include "paths/pathrules.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace MapPage {
 
 namespace {
-
-QString absoluteJpegPath(const QString &jpegPath)
-{
-    return QDir::cleanPath(QDir::current().absoluteFilePath(jpegPath));
-}
 
 QString folderOf(const QString &absolutePath)
 {
@@ -36,6 +31,8 @@ QString fixedHead()
         "",
         "<title>Created by Pictoloom</title>",
         "",
+        // Browsers follow the UTF-16 byte-order mark of the page (pageBytes),
+        // not this line; it stays, so pages keep their bytes from version to version.
         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
         "",
         "<script language=\"javascript\" type=\"text/javascript\">",
@@ -50,6 +47,8 @@ QString fixedHead()
     QStringList lines;
     for (const char *piece : pieces)
         lines += QLatin1String(piece);
+    // A bare CR inside the head, CR LF between entries (pageBytes): the page's
+    // fixed bytes, on purpose; browsers take both as line ends.
     return lines.join(QLatin1Char('\r'));
 }
 
@@ -57,7 +56,7 @@ QString fixedHead()
 // take a "%1" inside an encoded link for a place-holder.
 QStringList pageEntries(const QString &jpegPath, int32_t sheetWidth, const TMapRecs &records)
 {
-    const QString absoluteJpeg = absoluteJpegPath(jpegPath);
+    const QString absoluteJpeg = absolutePath(jpegPath);
     const QString folder = folderOf(absoluteJpeg);
     const QString pictureSource =
         MapLink::escapeHtmlAttribute(MapLink::encodeUrlPath(PathRules::fileNamePart(absoluteJpeg)));
@@ -103,7 +102,7 @@ QString pageFileName(const QString &jpegPath)
 
 QString pagePath(const QString &jpegPath)
 {
-    const QString absoluteJpeg = absoluteJpegPath(jpegPath);
+    const QString absoluteJpeg = absolutePath(jpegPath);
     return folderOf(absoluteJpeg) + pageFileName(absoluteJpeg);
 }
 
