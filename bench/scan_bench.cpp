@@ -4,8 +4,8 @@
 
 #include "ListFiles/folderwalk.h"
 #include "ListFiles/listfiles.h"
-#include "ListFiles/localpath.h"
 #include "eventgap.h"
+#include "paths/localpath.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The page's link builder on arbitrary paths. The input is "folder\0file";
 // the link must be safe inside the page's markup and script, must decode back
 // to the relative path, and that path must lead from the folder to the file.
-#include "ListFiles/localpath.h"
 #include "mappage/maplink.h"
+#include "paths/localpath.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "outputguard.h"
 
-#include "ListFiles/localpath.h"
 #include "error.h"
+#include "paths/localpath.h"
 
 #include <QList>
 

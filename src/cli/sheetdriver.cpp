@@ -1,12 +1,12 @@
 #include "sheetdriver.h"
 
-#include "ListFiles/localpath.h"
 #include "compose/indexcomposer.h"
 #include "error.h"
 #include "mappage/mappage.h"
 #include "mappage/sheetwithpage.h"
 #include "outputguard.h"
 #include "paths/fileprobe.h"
+#include "paths/localpath.h"
 #include "picture/jpegcodec.h"
 #include "placeholderimage.h"
 #include "progressbar.h"

@@ -1,8 +1,8 @@
 #include "sourcecollector.h"
 
 #include "ListFiles/folderwalk.h"
-#include "ListFiles/localpath.h"
 #include "paths/fileprobe.h"
+#include "paths/localpath.h"
 
 QStringList collectPictureFiles(const QStringList &sources, const QString &extensions, bool subFolders,
                                 const QStringList &outputs, QStringList &leftOut)

@@ -1,8 +1,8 @@
 // The source folder, "Add files" and the file list, driven through the window.
 #include "ListFiles/listfiles.h"
-#include "ListFiles/localpath.h"
 #include "main1/main1.h"
 #include "nameorder.h"
+#include "paths/localpath.h"
 #include "samplepictures.h"
 #include "widgets/modal.h"
 

@@ -1,11 +1,11 @@
 // How the program replaces its files (sheet, copies, map page, settings). On a
 // read-only or a full file system the write fails with the system's reason, the
 // file that was there keeps its bytes and no temporary file is left behind.
-#include "ListFiles/localpath.h"
 #include "compose/maprec.h"
 #include "error.h"
 #include "mappage/mappage.h"
 #include "paths/atomicfile.h"
+#include "paths/localpath.h"
 #include "paths/writertemporaries.h"
 #include "picture/jpegcodec.h"
 #include "restrictedfolder.h"

@@ -1,6 +1,6 @@
 #include "clipboard/clipboardfiles.h"
 
-#include "ListFiles/localpath.h"
+#include "paths/localpath.h"
 
 #include <QImage>
 #include <QMimeData>

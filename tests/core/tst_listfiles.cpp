@@ -1,9 +1,9 @@
 #include "ListFiles/extensionrule.h"
 #include "ListFiles/folderwalk.h"
 #include "ListFiles/listfiles.h"
-#include "ListFiles/localpath.h"
 #include "error.h"
 #include "nameorder.h"
+#include "paths/localpath.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "ListFiles/localpath.h"
 #include "compose/maprec.h"
 #include "error.h"
 #include "mappage/mappage.h"
+#include "paths/localpath.h"
 #include "testfiles.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // Inputs the fuzzers and the sanitizer build found faults with, kept so the
 // faults stay fixed. Each fixture in the test data folder is named after its fault.
-#include "ListFiles/localpath.h"
 #include "error.h"
 #include "mappage/maplink.h"
+#include "paths/localpath.h"
 #include "picture/jpegcodec.h"
 #include "picture/picture.h"
 #include "picture/pictureregistry.h"

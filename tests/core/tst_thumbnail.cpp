@@ -1,5 +1,5 @@
-#include "ListFiles/localpath.h"
 #include "error.h"
+#include "paths/localpath.h"
 #include "picture/jpegpicture.h"
 #include "picture/picture.h"
 #include "picture/pictureregistry.h"

@@ -8,7 +8,7 @@
 // Every readable picture has a size of its own, so the browser's report of
 // what an area opened tells which source that was.
 
-#include "ListFiles/localpath.h"
+#include "paths/localpath.h"
 #include "picture/jpegcodec.h"
 
 #include <QBuffer>

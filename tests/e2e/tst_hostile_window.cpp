@@ -5,9 +5,9 @@
 //   HOSTILE_SITE      where the sheet, the page and the copies (copies/) go
 //   HOSTILE_PROBLEMS  receives every message the window showed, one a line
 #include "ListFiles/listfiles.h"
-#include "ListFiles/localpath.h"
 #include "main1/main1.h"
 #include "openedurls.h"
+#include "paths/localpath.h"
 #include "picture/jpegcodec.h"
 #include "widgets/modal.h"
 

@@ -1,7 +1,7 @@
 #include "ListFiles/folderwalk.h"
 
 #include "ListFiles/extensionrule.h"
-#include "ListFiles/localpath.h"
+#include "paths/localpath.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>

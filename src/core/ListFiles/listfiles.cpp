@@ -1,8 +1,8 @@
 #include "ListFiles/listfiles.h"
 
 #include "ListFiles/extensionrule.h"
-#include "ListFiles/localpath.h"
 #include "error.h"
+#include "paths/localpath.h"
 
 #include <QDeadlineTimer>
 #include <QMetaObject>

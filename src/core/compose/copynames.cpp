@@ -1,6 +1,6 @@
 #include "compose/copynames.h"
 
-#include "ListFiles/localpath.h"
+#include "paths/localpath.h"
 #include "paths/pathrules.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "mappage/maplink.h"
 
-#include "ListFiles/localpath.h"
 #include "paths/fileprobe.h"
+#include "paths/localpath.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "mappage/sheetwithpage.h"
 
-#include "ListFiles/localpath.h"
 #include "mappage/mappage.h"
 #include "paths/atomicfile.h"
 #include "paths/folderlock.h"
+#include "paths/localpath.h"
 #include "picture/jpegcodec.h"
 
 #include <exception>

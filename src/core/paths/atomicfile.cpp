@@ -1,7 +1,7 @@
 #include "paths/atomicfile.h"
 
-#include "ListFiles/localpath.h"
 #include "error.h"
+#include "paths/localpath.h"
 #include "paths/writertemporaries.h"
 
 #include <cerrno>

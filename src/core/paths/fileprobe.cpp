@@ -1,6 +1,6 @@
 #include "paths/fileprobe.h"
 
-#include "ListFiles/localpath.h"
+#include "paths/localpath.h"
 
 #include <QDir>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "picture/filebytes.h"
 
-#include "ListFiles/localpath.h"
 #include "error.h"
+#include "paths/localpath.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "thumbnail/thumbnail.h"
 
-#include "ListFiles/localpath.h"
 #include "error.h"
+#include "paths/localpath.h"
 #include "picture/jpegcodec.h"
 #include "picture/picture.h"
 #include "picture/pictureregistry.h"

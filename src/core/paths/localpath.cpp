@@ -1,4 +1,4 @@
-#include "ListFiles/localpath.h"
+#include "paths/localpath.h"
 
 #include <QByteArrayView>
 
