@@ -103,11 +103,6 @@ StoredSettings clampedToSpinRanges(StoredSettings settings)
 
 namespace {
 
-[[noreturn]] void throwCannotCreate(const QString &path, const QString &reason)
-{
-    throw PictoloomError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
-}
-
 // The settings folder under the user's configuration folder, made when missing.
 QString fallbackFolder(const QString &fileName)
 {
@@ -118,7 +113,7 @@ QString fallbackFolder(const QString &fileName)
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
     if (error)
-        throwCannotCreate(folder + QLatin1Char('/') + fileName, QString::fromStdString(error.message()));
+        throw cannotCreate(folder + QLatin1Char('/') + fileName, systemReason(error.value()));
     return folder;
 }
 
@@ -138,7 +133,7 @@ QString SettingsPathFor(const QString &programPath)
         QFile source(besideProgram);
         // copy() refuses to replace a file another copy of the program made meanwhile.
         if (!source.copy(fallback) && !QFileInfo::exists(fallback))
-            throwCannotCreate(fallback, source.errorString());
+            throw cannotCreate(fallback, source.errorString());
         // It is the user's own now, whatever the installed file's permissions.
         QFile::setPermissions(fallback, QFile::permissions(fallback) | QFile::ReadOwner | QFile::WriteOwner);
     }
