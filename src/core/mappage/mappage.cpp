@@ -11,11 +11,6 @@ namespace MapPage {
 
 namespace {
 
-QString folderOf(const QString &absolutePath)
-{
-    return absolutePath.left(absolutePath.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 // 64-bit so that a far-off rectangle cannot overflow its right or bottom edge.
 QString number(qint64 value)
 {
@@ -57,7 +52,7 @@ QString fixedHead()
 QStringList pageEntries(const QString &jpegPath, int32_t sheetWidth, const TMapRecs &records)
 {
     const QString absoluteJpeg = absolutePath(jpegPath);
-    const QString folder = folderOf(absoluteJpeg);
+    const QString folder = PathRules::folderPart(absoluteJpeg);
     const QString pictureSource =
         MapLink::escapeHtmlAttribute(MapLink::encodeUrlPath(PathRules::fileNamePart(absoluteJpeg)));
 
@@ -103,7 +98,7 @@ QString pageFileName(const QString &jpegPath)
 QString pagePath(const QString &jpegPath)
 {
     const QString absoluteJpeg = absolutePath(jpegPath);
-    return folderOf(absoluteJpeg) + pageFileName(absoluteJpeg);
+    return PathRules::folderPart(absoluteJpeg) + pageFileName(absoluteJpeg);
 }
 
 QByteArray pageBytes(const QString &jpegPath, int32_t sheetWidth, const TMapRecs &records)

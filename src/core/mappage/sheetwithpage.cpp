@@ -4,6 +4,7 @@
 #include "paths/atomicfile.h"
 #include "paths/folderlock.h"
 #include "paths/localpath.h"
+#include "paths/pathrules.h"
 #include "picture/jpegcodec.h"
 
 #include <exception>
@@ -26,7 +27,7 @@ QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int qual
     }
     {
         // Every save of this sheet locks the same folder, however its path is spelt.
-        const FolderLock turn(LocalPath::toNative(page.left(page.lastIndexOf(QLatin1Char('/')) + 1)));
+        const FolderLock turn(LocalPath::toNative(PathRules::folderPart(page)));
         sheetFile.commit();
         if (pageFile)
             pageFile->commit();

@@ -12,6 +12,9 @@ QString extensionOf(const QString &name);
 // The characters after the last "/": "/a/b/c.jpg" -> "c.jpg".
 QString fileNamePart(const QString &path);
 
+// The characters up to and including the last "/": "/a/b/c.jpg" -> "/a/b/".
+QString folderPart(const QString &path);
+
 // path with "/" appended unless it already ends with one.
 QString withTrailingSeparator(const QString &path);
 
