@@ -1,6 +1,7 @@
 #include "contextmenu/contextmenuentry.h"
 
 #include "contextmenu/folderactionfiles.h"
+#include "contextmenu/thunaractions.h"
 #include "error.h"
 #include "paths/atomicfile.h"
 
@@ -60,6 +61,12 @@ bool writeEntryFile(const EntryFile &file)
                                      | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther);
 }
 
+// Thunar tells its actions apart by this id.
+QString thunarActionId(const QString &entryName)
+{
+    return entryName + QStringLiteral("-folder-entry");
+}
+
 } // namespace
 
 QStringList contextMenuEntryFiles(const QString &entryName, const QString &caption)
@@ -74,7 +81,8 @@ bool ContextMenuEntryExists(const QString &entryName, const QString &caption)
 {
     const QStringList paths = contextMenuEntryFiles(entryName, caption);
     return std::any_of(paths.cbegin(), paths.cend(),
-                       [](const QString &path) { return QFileInfo(path).isFile(); });
+                       [](const QString &path) { return QFileInfo(path).isFile(); })
+        || ThunarActions::contains(thunarActionId(entryName));
 }
 
 int ToggleContextMenuEntry(const QString &programPath, const QString &entryName,
@@ -83,15 +91,22 @@ int ToggleContextMenuEntry(const QString &programPath, const QString &entryName,
     if (ContextMenuEntryExists(entryName, caption)) {
         for (const QString &path : contextMenuEntryFiles(entryName, caption))
             QFile::remove(path);
+        ThunarActions::remove(thunarActionId(entryName));
         return 0;
     }
 
     QString failed;
     for (const EntryFile &file : entryFiles(programPath, entryName, caption)) {
         if (!writeEntryFile(file) && failed.isEmpty())
-            failed = file.path;
+            failed = QStringLiteral("Failed to set data for '%1'").arg(file.path);
+    }
+    try {
+        ThunarActions::add(programPath, thunarActionId(entryName), caption);
+    } catch (const PictoloomError &error) {
+        if (failed.isEmpty())
+            failed = error.message();
     }
     if (!failed.isEmpty())
-        throw PictoloomError(QStringLiteral("Failed to set data for '%1'").arg(failed));
+        throw PictoloomError(failed);
     return -1;
 }
