@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+
 struct ComposeCallbacks;
 struct SheetOptions;
 struct ThumbnailSettings;
@@ -218,6 +220,10 @@ private:
     void SetFocusOrder();
     void WireHandlers();
     QString PickPictureFile();
+
+    // Starts one scan of folder into the file list with the present settings;
+    // then, if given, runs after the scan's end notice.
+    void StartScan(const QString &folder, std::function<void()> then = {});
 
     // GO's steps.
     void RequestStop();

@@ -23,40 +23,34 @@
 
 QCursor SavedCursor;
 
-namespace {
-
-// Starts one scan of folder into the file list with the window's present
-// settings. then, if given, runs after the scan's end notice.
-void StartScan(TForm1 &form, const QString &folder, std::function<void()> then = {})
+void TForm1::StartScan(const QString &folder, std::function<void()> then)
 {
-    const QString extensions = ScanExtensionList(form.Extensions->text());
-    form.ShowFileCount();
-    form.SelFilesBtn->setText(QStringLiteral("Searching"));
+    const QString extensions = ScanExtensionList(Extensions->text());
+    ShowFileCount();
+    SelFilesBtn->setText(QStringLiteral("Searching"));
     // Scans may overlap; the busy cursor stays until the last of them has
     // ended, so the one that started second never restores the hourglass.
-    if (form.ScansRunning++ == 0) {
+    if (ScansRunning++ == 0) {
         const QCursor *present = QGuiApplication::overrideCursor();
         SavedCursor = present ? *present : QCursor();
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        form.files->setBulkAdding(true);
+        files->setBulkAdding(true);
     }
 
-    FileListBox *list = form.files;
-    const tListTarget target{&form, [list](const QString &path) { list->addPath(path); }};
-    const auto endNotice = [&form, then = std::move(then)] {
-        RunHandler([&form] { form.ScanFinished(); });
+    FileListBox *list = files;
+    const tListTarget target{this, [list](const QString &path) { list->addPath(path); }};
+    const auto endNotice = [this, then = std::move(then)] {
+        RunHandler([this] { ScanFinished(); });
         if (then)
             RunHandler(then);
     };
     try {
-        new tListFiles(folder, target, extensions, true, form.Subs->isChecked(), endNotice);
+        new tListFiles(folder, target, extensions, true, Subs->isChecked(), endNotice);
     } catch (...) {
-        form.ScanFinished();
+        ScanFinished();
         throw;
     }
 }
-
-} // namespace
 
 QString ScanExtensionList(const QString &typed)
 {
@@ -88,7 +82,7 @@ void TForm1::SelFilesBtnClick()
         ShowMessage(QStringLiteral("Selected folder not accepted!"));
         return;
     }
-    StartScan(*this, folder);
+    StartScan(folder);
 }
 
 void TForm1::ShowFileCount()
@@ -115,7 +109,7 @@ void TForm1::filesDragDrop(const QStringList &paths)
         if (pathKind(path) == PathKind::Folder) {
             // One folder at a time, so the drop's order is the list's order.
             const QStringList rest = paths.mid(i + 1);
-            StartScan(*this, path, [this, rest] {
+            StartScan(path, [this, rest] {
                 if (!rest.isEmpty())
                     filesDragDrop(rest);
             });

@@ -5,8 +5,9 @@
 
 class QWidget;
 
-// The cursor that was in force when the first of the scans now running started;
-// it comes back when the last of them ends.
+// The cursor that was in force when the first of the scans now running started.
+// Nothing reads it back: Qt's override-cursor stack brings that cursor back
+// when the last scan ends (ScanFinished), also when scans overlap.
 extern QCursor SavedCursor;
 
 // The folder picker, captioned "Select source folder" for both folder buttons:
