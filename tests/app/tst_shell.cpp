@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -40,6 +41,7 @@ private:
     }
 
     static QString besideProgram() { return QCoreApplication::applicationDirPath() + "/pictoloom.rtf"; }
+    static QString pageBesideProgram() { return QCoreApplication::applicationDirPath() + "/pictoloom.html"; }
 
     static void writeFile(const QString &path, const QByteArray &bytes)
     {
@@ -56,6 +58,11 @@ private slots:
         m_dataHome = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dataHome->isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome->path()));
+        // Nothing of this machine's desktop decides which readme opens.
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(m_dataHome->filePath("system")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dataHome->filePath("config")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_dataHome->filePath("config")));
+        qunsetenv("XDG_CURRENT_DESKTOP");
         QFile::remove(DefaultSettingsPath());
         m_messages.clear();
         Modal::setHook([this](QDialog &dialog) {
@@ -75,6 +82,7 @@ private slots:
         Modal::setHook({});
         QFile::remove(DefaultSettingsPath());
         QFile::remove(besideProgram());
+        QFile::remove(pageBesideProgram());
         QDir(besideProgram()).removeRecursively();
         m_dataHome.reset();
         qunsetenv("XDG_DATA_HOME");
@@ -143,18 +151,27 @@ private slots:
     void readmeButtonOpensTheReadme_data()
     {
         QTest::addColumn<QString>("where");
-        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("page");       // the readme as a page beside the program
+        QTest::addColumn<bool>("rtfProgram"); // an installed program declares it opens RTF
+        QTest::addColumn<QString>("opened");  // "rtf", "page" or nothing
 
-        QTest::newRow("none") << "" << false;
-        QTest::newRow("beside the program") << "beside" << true;
-        QTest::newRow("a folder of that name") << "folder" << false;
-        QTest::newRow("installed data folder") << "data" << true;
+        QTest::newRow("none") << "" << false << false << "";
+        QTest::newRow("beside the program") << "beside" << false << false << "rtf";
+        QTest::newRow("a folder of that name") << "folder" << false << false << "";
+        QTest::newRow("installed data folder") << "data" << false << false << "rtf";
+        QTest::newRow("page, nothing opens RTF") << "beside" << true << false << "page";
+        QTest::newRow("page, a program opens RTF") << "beside" << true << true << "rtf";
+        QTest::newRow("page alone") << "" << true << true << "page";
     }
 
     void readmeButtonOpensTheReadme()
     {
         QFETCH(QString, where);
-        QFETCH(bool, opened);
+        QFETCH(bool, page);
+        QFETCH(bool, rtfProgram);
+        QFETCH(QString, opened);
+        if (rtfProgram && QStandardPaths::findExecutable("xdg-mime").isEmpty())
+            QSKIP("xdg-mime (xdg-utils) is not installed");
 
         QString path;
         if (where == "beside")
@@ -165,10 +182,17 @@ private slots:
             writeFile(path, "{\\rtf1 readme}");
         if (where == "folder")
             QVERIFY(QDir().mkpath(besideProgram()));
+        if (page)
+            writeFile(pageBesideProgram(), "<p>readme</p>");
+        if (rtfProgram)
+            writeFile(m_dataHome->filePath("applications/wordish.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Wordish\nExec=wordish %f\n"
+                      "MimeType=application/rtf;\n");
 
         openWindow();
         m_window->TntButton7->click();
-        QCOMPARE(m_shell.urls, opened ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>{});
+        const QString expected = opened == "rtf" ? path : opened == "page" ? pageBesideProgram() : QString();
+        QCOMPARE(m_shell.urls, expected.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl::fromLocalFile(expected)});
         QVERIFY(m_messages.isEmpty());
     }
 };

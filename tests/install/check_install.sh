@@ -23,6 +23,7 @@ done
 need share/man/man1/pictoloom-sheet.1
 need share/man/man1/pictoloom.1
 need share/pictoloom/pictoloom.rtf
+need share/pictoloom/pictoloom.html
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || status=1
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" > /dev/null || {
