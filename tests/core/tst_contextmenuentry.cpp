@@ -350,6 +350,11 @@ void TestContextMenuEntry::thunarActions_data()
     QTest::newRow("declaration as older Thunar wrote it")
         << oldThunar << QByteArray()
         << QByteArray(oldThunar).insert(oldThunar.indexOf("</actions>"), OurAction) << oldThunar;
+    const QByteArray entity = "<!DOCTYPE actions [<!ENTITY me \"Gr\xc3\xbc\xc3\x9f" "e, mine\">]>\n"
+                              "<actions><action><name>&me;</name><unique-id>&me;</unique-id></action>\n"
+                              "</actions>\n";
+    QTest::newRow("declared entity")
+        << entity << QByteArray() << QByteArray(entity).insert(entity.indexOf("</actions>"), OurAction) << entity;
     QTest::newRow("all on one line")
         << QByteArray("<actions><action><name>a</name></action></actions>") << QByteArray()
         << "<actions><action><name>a</name></action>" + OurAction + "</actions>"
@@ -426,6 +431,11 @@ void TestContextMenuEntry::damagedThunarFile_data()
     QTest::newRow("not UTF-8")
         << QByteArray("<actions><action><name>Gr\xfc\xdf" "e</name></action></actions>\n")
         << QStringLiteral("it is not UTF-8 text");
+    QTest::newRow("our action inside an entity")
+        << QByteArray("<!DOCTYPE actions [<!ENTITY a \"<action><name>x</name>"
+                      "<unique-id>Pictoloom-folder-entry</unique-id></action>\">]>\n"
+                      "<actions>&a;\n</actions>\n")
+        << QStringLiteral("its entities cannot be followed");
     QTest::newRow("other root")
         << QByteArray("<menu><action/></menu>\n") << QStringLiteral("its root element is <menu>, not <actions>");
 }

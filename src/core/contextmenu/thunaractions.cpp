@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 const QString ActionsPath = QStringLiteral("/Thunar/uca.xml");
@@ -67,7 +69,7 @@ struct Layout
     bool emptyRoot = false;
 };
 
-// Thunar's parser skips the XML declaration, and Thunar before 4.18 wrote it as
+// Thunar's parser skips the XML declaration, and older Thunar wrote it as
 // <?xml encoding="UTF-8" version="1.0"?>, which a strict XML reader refuses.
 // Blanked out to the same length, it keeps every offset in place.
 QString withoutDeclaration(QString text)
@@ -124,6 +126,14 @@ Layout parse(const QString &text, const QString &uniqueId)
                                  .arg(reader.lineNumber())
                                  .arg(reader.columnNumber() + 1)
                                  .arg(reader.errorString()));
+    // Entities declared in the file would shift the reader's offsets.
+    const bool spansHold = std::all_of(layout.ours.cbegin(), layout.ours.cend(), [&](const Span &span) {
+        return QStringView(text).mid(span.begin).startsWith(QLatin1String("<action"))
+            && text[span.end - 1] == u'>';
+    });
+    const QLatin1String tail = layout.emptyRoot ? QLatin1String("/>") : QLatin1String("</actions");
+    if (!spansHold || !QStringView(text).mid(layout.insertAt).startsWith(tail))
+        throw PictoloomError(QStringLiteral("its entities cannot be followed"));
     return layout;
 }
 
