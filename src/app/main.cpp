@@ -1,8 +1,8 @@
-#include "main1/applicationsetup.h"
-#include "main1/commandlineinfo.h"
-#include "main1/errorreport.h"
 #include "main1/main1.h"
-#include "main1/unixsignals.h"
+#include "platform/unixsignals.h"
+#include "program/applicationsetup.h"
+#include "program/commandlineinfo.h"
+#include "program/errorreport.h"
 
 #include <QApplication>
 

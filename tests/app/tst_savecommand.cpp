@@ -1,10 +1,10 @@
 #include "dialoganswers.h"
-#include "main1/delay.h"
 #include "main1/main1.h"
 #include "openedurls.h"
 #include "paths/writertemporaries.h"
 #include "picture/jpegcodec.h"
 #include "picture/pictureregistry.h"
+#include "program/delay.h"
 #include "testfiles.h"
 #include "widgets/modal.h"
 

@@ -1,6 +1,6 @@
 #include "error.h"
 #include "main1/main1.h"
-#include "main1/unixsignals.h"
+#include "platform/unixsignals.h"
 #include "settings/inifile.h"
 #include "widgets/colorswatch.h"
 #include "widgets/headerfontdialog.h"

@@ -1,7 +1,7 @@
 #include "main1/main1.h"
 
 #include "ListFiles/listfiles.h"
-#include "main1/errorreport.h"
+#include "program/errorreport.h"
 #include "widgets/clickablelineedit.h"
 #include "widgets/colorswatch.h"
 #include "widgets/filelistbox.h"

@@ -2,7 +2,7 @@
 #include "main1/main1.h"
 
 #include "compose/indexcomposer.h"
-#include "main1/errorreport.h"
+#include "program/errorreport.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

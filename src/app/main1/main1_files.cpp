@@ -4,10 +4,10 @@
 
 #include "ListFiles/extensionrule.h"
 #include "ListFiles/listfiles.h"
-#include "main1/errorreport.h"
 #include "main1/main1.h"
 #include "paths/fileprobe.h"
 #include "paths/pathrules.h"
+#include "program/errorreport.h"
 #include "widgets/modal.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // SAVE: the JPEG file and the image-map page.
 #include "main1/main1.h"
 
-#include "main1/delay.h"
 #include "mappage/mappage.h"
 #include "mappage/sheetwithpage.h"
 #include "picture/pictureregistry.h"
+#include "program/delay.h"
 #include "widgets/modal.h"
 #include "widgets/picturefiledialog.h"
 

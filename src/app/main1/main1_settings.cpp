@@ -2,7 +2,7 @@
 #include "main1/main1.h"
 
 #include "error.h"
-#include "main1/errorreport.h"
+#include "program/errorreport.h"
 #include "settings/headerfont.h"
 #include "settings/settingsfile.h"
 #include "settings/storedcolor.h"

@@ -1,4 +1,4 @@
-#include "main1/errorreport.h"
+#include "program/errorreport.h"
 
 #include "widgets/modal.h"
 

@@ -1,4 +1,4 @@
-#include "main1/unixsignals.h"
+#include "platform/unixsignals.h"
 
 #include "error.h"
 

@@ -1,4 +1,4 @@
-#include "main1/applicationsetup.h"
+#include "program/applicationsetup.h"
 
 #include <QApplication>
 #include <QIcon>

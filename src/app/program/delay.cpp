@@ -1,4 +1,4 @@
-#include "main1/delay.h"
+#include "program/delay.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

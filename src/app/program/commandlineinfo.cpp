@@ -1,4 +1,4 @@
-#include "main1/commandlineinfo.h"
+#include "program/commandlineinfo.h"
 
 #include <QFileInfo>
 #include <QString>
