@@ -2,7 +2,7 @@
 
 #include "picture/picture.h"
 
-// A picture its reader has already decoded whole (GraphicsMagick, libheif):
+// A picture its reader has already decoded whole (GraphicsMagick):
 // it comes at full size whatever size is asked for.
 class DecodedPicture : public Picture
 {

@@ -4,6 +4,7 @@
 #include "paths/pathrules.h"
 #include "picture/filebytes.h"
 #include "picture/decodedpicture.h"
+#include "picture/heifpicture.h"
 #include "picture/heifreader.h"
 #include "picture/jpegpicture.h"
 #include "picture/magickreader.h"
@@ -115,7 +116,7 @@ std::unique_ptr<Picture> decode(const Registration &r, QByteArray bytes)
     case Reader::Magick:
         return std::make_unique<DecodedPicture>(MagickReader::read(bytes, r.coder));
     case Reader::Heif:
-        return std::make_unique<DecodedPicture>(HeifReader::read(bytes));
+        return std::make_unique<HeifPicture>(std::move(bytes));
     }
     throw PictoloomError(QStringLiteral("No reader for .%1").arg(QString::fromLatin1(r.extension)));
 }
