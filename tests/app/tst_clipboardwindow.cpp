@@ -1,6 +1,7 @@
 #include "ClipNote/clipnote.h"
 #include "main1/main1.h"
 #include "widgets/modal.h"
+#include "windowfixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -54,7 +55,7 @@ class TestClipboardWindow : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> m_window;
+    WindowFixture m_window;
     QStringList m_messages;
 
     void watch() { m_window->TntButton5->click(); }
@@ -62,25 +63,16 @@ private:
 private slots:
     void init()
     {
-        QFile::remove(DefaultSettingsPath());
         QGuiApplication::clipboard()->clear();
         m_messages.clear();
-        Modal::setHook([this](QDialog &dialog) {
+        m_window.open([this](QDialog &dialog) {
             if (auto *box = qobject_cast<QMessageBox *>(&dialog))
                 m_messages << box->text();
             return int(QMessageBox::Ok);
         });
-        m_window = std::make_unique<TForm1>();
-        Form1 = m_window.get();
     }
 
-    void cleanup()
-    {
-        Form1 = nullptr;
-        m_window.reset();
-        Modal::setHook({});
-        QFile::remove(DefaultSettingsPath());
-    }
+    void cleanup() { m_window.close(); }
 
     void buttonSwitchesTheWatchAndItsLamp()
     {

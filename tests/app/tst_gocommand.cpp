@@ -2,6 +2,7 @@
 #include "darkpalette.h"
 #include "samplepictures.h"
 #include "widgets/modal.h"
+#include "windowfixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,7 +25,7 @@ private:
     QTemporaryDir m_dir;
     QString m_photo;
     QString m_default;
-    std::unique_ptr<TForm1> m_window;
+    WindowFixture m_window;
     QStringList m_messages;
     int m_dialogs = 0;
     std::function<void()> m_onMessage;
@@ -53,11 +54,10 @@ private slots:
 
     void init()
     {
-        QFile::remove(DefaultSettingsPath());
         m_messages.clear();
         m_dialogs = 0;
         m_onMessage = nullptr;
-        Modal::setHook([this](QDialog &dialog) {
+        m_window.open([this](QDialog &dialog) {
             ++m_dialogs;
             if (auto *box = qobject_cast<QMessageBox *>(&dialog))
                 m_messages << box->text();
@@ -65,19 +65,10 @@ private slots:
                 m_onMessage();
             return int(QMessageBox::Ok);
         });
-        MapRecs.clear();
-        m_window = std::make_unique<TForm1>();
-        Form1 = m_window.get();
         m_window->DefaultPic->setText(m_default);
     }
 
-    void cleanup()
-    {
-        Form1 = nullptr;
-        m_window.reset();
-        Modal::setHook({});
-        QFile::remove(DefaultSettingsPath());
-    }
+    void cleanup() { m_window.close(); }
 
     void refusesBeforeChangingAnything_data()
     {
@@ -163,8 +154,7 @@ private slots:
     void sheetTextDoesNotFollowTheDesktop()
     {
         const DarkPalette dark;
-        m_window = std::make_unique<TForm1>();
-        Form1 = m_window.get();
+        m_window.remake();
         QCOMPARE(m_window->palette().color(QPalette::WindowText), QColor(Qt::white));
         m_window->DefaultPic->setText(m_default);
         m_window->Header->setText("HHHH");

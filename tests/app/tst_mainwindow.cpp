@@ -5,6 +5,7 @@
 #include "widgets/headerfontdialog.h"
 #include "widgets/modal.h"
 #include "widgets/picturefiledialog.h"
+#include "windowfixture.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -81,7 +82,7 @@ private:
     // Answers every dialog: the current answer runs, then the dialog is recorded.
     int answerDialog(QDialog &dialog);
 
-    std::unique_ptr<TForm1> window;
+    WindowFixture window;
     std::function<int(QDialog &)> answer;
     QStringList shownMessages;
     QList<QMessageBox::Icon> shownIcons;
@@ -89,22 +90,16 @@ private:
 
 void TestMainWindow::init()
 {
-    // Each window starts from the defaults, not from what an earlier test stored.
-    QFile::remove(DefaultSettingsPath());
     answer = [](QDialog &) { return int(QDialog::Rejected); };
     shownMessages.clear();
     shownIcons.clear();
-    Modal::setHook([this](QDialog &dialog) { return answerDialog(dialog); });
-    window = std::make_unique<TForm1>();
-    Form1 = window.get();
+    // Each window starts from the defaults, not from what an earlier test stored.
+    window.open([this](QDialog &dialog) { return answerDialog(dialog); });
 }
 
 void TestMainWindow::cleanup()
 {
-    Form1 = nullptr;
-    window.reset();
-    Modal::setHook({});
-    QFile::remove(DefaultSettingsPath());
+    window.close();
 }
 
 int TestMainWindow::answerDialog(QDialog &dialog)

@@ -4,6 +4,7 @@
 #include "picture/jpegcodec.h"
 #include "testfiles.h"
 #include "widgets/modal.h"
+#include "windowfixture.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -52,7 +53,7 @@ private:
     QTemporaryDir m_dir;
     QString m_temp; // what the window takes as the temporary folder
     QByteArray m_oldTmpdir;
-    std::unique_ptr<TForm1> m_window;
+    WindowFixture m_window;
     OpenedUrls m_shell;
     DialogAnswers m_ui;
 
@@ -91,27 +92,16 @@ private slots:
 
     void init()
     {
-        QFile::remove(DefaultSettingsPath());
         m_ui.clear();
         m_shell.urls.clear();
         QDir(m_dir.path()).removeRecursively();
         m_temp = path("tmp");
         QVERIFY(QDir().mkpath(m_temp));
         qputenv("TMPDIR", QFile::encodeName(m_temp));
-        m_ui.install();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_shell, "open");
-        m_window = std::make_unique<TForm1>();
-        Form1 = m_window.get();
+        m_window.open(m_ui.hook(), &m_shell);
     }
 
-    void cleanup()
-    {
-        Form1 = nullptr;
-        m_window.reset();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        Modal::setHook({});
-        QFile::remove(DefaultSettingsPath());
-    }
+    void cleanup() { m_window.close(); }
 
     void zoomToggle_data()
     {

@@ -7,6 +7,7 @@
 #include "program/delay.h"
 #include "testfiles.h"
 #include "widgets/modal.h"
+#include "windowfixture.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -58,7 +59,7 @@ class TestSaveCommand : public QObject
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm1> m_window;
+    WindowFixture m_window;
     OpenedUrls m_shell;
     DialogAnswers m_ui;
 
@@ -81,26 +82,14 @@ private:
 private slots:
     void init()
     {
-        QFile::remove(DefaultSettingsPath());
         m_ui.clear();
         m_shell.urls.clear();
-        m_ui.install();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_shell, "open");
-        MapRecs.clear();
-        m_window = std::make_unique<TForm1>();
-        Form1 = m_window.get();
+        m_window.open(m_ui.hook(), &m_shell);
         QDir(m_dir.path()).removeRecursively();
         QVERIFY(QDir().mkpath(m_dir.path()));
     }
 
-    void cleanup()
-    {
-        Form1 = nullptr;
-        m_window.reset();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        Modal::setHook({});
-        QFile::remove(DefaultSettingsPath());
-    }
+    void cleanup() { m_window.close(); }
 
     void withoutIndexPictureNothingHappens()
     {

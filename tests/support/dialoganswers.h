@@ -2,7 +2,8 @@
 
 // Answers the window's dialogs in place of a user: message boxes are recorded
 // and closed with OK; a file dialog is recorded and accepted with answer, or
-// cancelled when answer is empty. Install it in init(); clear() resets it.
+// cancelled when answer is empty. Its hook() goes to WindowFixture::open in
+// init(); clear() resets it.
 
 #include "widgets/modal.h"
 
@@ -27,9 +28,9 @@ struct DialogAnswers
         filters.clear();
     }
 
-    void install()
+    Modal::Hook hook()
     {
-        Modal::setHook([this](QDialog &dialog) {
+        return [this](QDialog &dialog) {
             if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
                 messages << box->text();
                 return int(QMessageBox::Ok);
@@ -44,6 +45,6 @@ struct DialogAnswers
                 return int(QDialog::Rejected);
             files->selectFile(answer);
             return int(QDialog::Accepted);
-        });
+        };
     }
 };
