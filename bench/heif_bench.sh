@@ -23,6 +23,7 @@ corpus=${CORPUS:-/tmp/pictoloom-heif-corpus}
 distinct=${DISTINCT:-4}
 work=$(mktemp -d /tmp/heif-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/timed_runs.sh"
 
 for program in /usr/bin/time gm heif-enc vips vipsthumbnail; do
     command -v "$program" > /dev/null || { echo "missing: $program" >&2; exit 1; }
@@ -53,23 +54,14 @@ folder_of() {
 }
 
 run_table() { # FOLDER
-    local dir=$1 n names lines i r seconds memory cpu vips_seconds=""
+    local dir=$1 n names lines i seconds memory cpu vips_seconds=""
     n=$(ls "$dir" | wc -l)
     names=("pictoloom-sheet before" "pictoloom-sheet now" "vipsthumbnail -s 127x127 + vips arrayjoin")
     lines=("$old --quiet --extensions .heic -o $work/out/p.jpg $dir"
            "$new --quiet --extensions .heic -o $work/out/p.jpg $dir"
            "vipsthumbnail -s 127x127 -o $work/out/%s.jpg $dir/*.heic && vips arrayjoin \"\$(ls $work/out/*.jpg | tr '\n' ' ')\" $work/out/v.jpg --across 8")
     cat "$dir"/* > /dev/null # into the page cache, for every command alike
-    for ((r = 1; r <= rounds; r++)); do
-        for i in "${!names[@]}"; do
-            rm -rf "$work/out" && mkdir "$work/out"
-            if /usr/bin/time -f "%e %M %U %S" -o "$work/time" bash -c "${lines[$i]}" > /dev/null 2> "$work/err"; then
-                cat "$work/time" >> "$work/result.$i"
-            else
-                echo "failed $(grep -v '^Command exited' "$work/err" | tail -n 1 | cut -c1-60)" >> "$work/result.$i"
-            fi
-        done
-    done
+    time_rounds
 
     echo
     echo "### $n HEIC pictures of 4000 x 3000 with 320 x 240 thumbnails (median of $rounds)"
@@ -81,9 +73,7 @@ run_table() { # FOLDER
             echo "| ${names[$i]} | $(grep -m1 '^failed' "$work/result.$i") | | | | |"
             continue
         fi
-        seconds=$(cut -d' ' -f1 "$work/result.$i" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-        memory=$(cut -d' ' -f2 "$work/result.$i" | sort -n | awk '{a[NR]=$1} END {printf "%.0f", a[int((NR+1)/2)]/1024}')
-        cpu=$(awk '{print $3 + $4}' "$work/result.$i" | sort -n | awk '{a[NR]=$1} END {printf "%.2f", a[int((NR+1)/2)]}')
+        median_of "$i"
         [ "$i" = 2 ] && vips_seconds=$seconds
         local ratio="-"
         [ -n "$vips_seconds" ] && ratio=$(awk -v s="$seconds" -v f="$vips_seconds" 'BEGIN {printf "%.2f", s / f}')

@@ -21,6 +21,7 @@ sets=${SETS:-photos12 photos24 mixed small}
 slow=${SLOW:-1}
 work=$(mktemp -d /tmp/sheet-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/timed_runs.sh"
 
 for program in /usr/bin/time djpeg vips vipsthumbnail montage gm; do
     command -v "$program" > /dev/null || { echo "missing: $program" >&2; exit 1; }
@@ -33,21 +34,10 @@ add() { names+=("$1"); lines+=("$2"); }
 
 # run_table TITLE FILES_LIST: runs every command ROUNDS times, alternating.
 run_table() {
-    local title=$1 list=$2 n r i
+    local title=$1 list=$2 n i
     n=$(wc -l < "$list")
     xargs -a "$list" cat > /dev/null # into the page cache, for every command alike
-    for ((r = 1; r <= rounds; r++)); do
-        for i in "${!names[@]}"; do
-            rm -rf "$work/out" && mkdir "$work/out"
-            /usr/bin/time -f "%e %M %U %S" -o "$work/time" bash -c "${lines[$i]}" > /dev/null 2> "$work/err"
-            local status=$?
-            if [ "$status" -eq 0 ]; then
-                cat "$work/time" >> "$work/result.$i"
-            else
-                echo "failed $(grep -v '^Command exited' "$work/err" | tail -n 1 | cut -c1-60)" >> "$work/result.$i"
-            fi
-        done
-    done
+    time_rounds
 
     echo
     echo "### $title ($n files, median of $rounds)"
@@ -61,9 +51,7 @@ run_table() {
             continue
         fi
         local seconds memory cpu
-        seconds=$(cut -d' ' -f1 "$work/result.$i" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-        memory=$(cut -d' ' -f2 "$work/result.$i" | sort -n | awk '{a[NR]=$1} END {printf "%.0f", a[int((NR+1)/2)]/1024}')
-        cpu=$(awk '{print $3 + $4}' "$work/result.$i" | sort -n | awk '{a[NR]=$1} END {printf "%.2f", a[int((NR+1)/2)]}')
+        median_of "$i"
         [ "${names[$i]}" = "floor: djpeg -scale 1/8, xargs -P2" ] && floor=$seconds
         local ratio="-"
         [ -n "$floor" ] && ratio=$(awk -v s="$seconds" -v f="$floor" 'BEGIN {printf "%.2f", s / f}')
