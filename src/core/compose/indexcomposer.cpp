@@ -164,7 +164,7 @@ private:
         // when neither the source nor the fallback could be read.
         QSize linkedSize = drawn.fullSize;
 
-        drawFrameAndNumber(t, settings.addNumbers, i + 1, m_windowFont);
+        drawFrameAndNumber(t, settings.addNumbers, m_options.firstNumber + i, m_windowFont);
         const QPoint at = m_layout.placement(r, k, t.size());
         if (!t.isNull()) {
             QPainter painter(&m_sheet);

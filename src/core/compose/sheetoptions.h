@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compose/extraoptions.h"
 #include "settings/settingkeys.h"
 
 #include <QColor>
@@ -22,6 +23,8 @@ struct SheetOptions
     QFont windowFont;   // numbers and footer
     QString defaultImage;
     int jobs = 0;       // decoding threads; 0 = one per core
+    CaptionKind captions = CaptionKind::None;
+    int firstNumber = 1; // the number of the first thumbnail (later sheets of a paged run go on counting)
 };
 
 // What a run reads again for every thumbnail, so edits made during a run take
