@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compose/extraoptions.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,6 +17,8 @@ struct WalkOptions
     // true: descend into every sub-folder, at any depth; false: a folder is
     // an entry like a file, tested by its name.
     bool subFolders = false;
+    // The order of each folder's entries (see WalkFolder).
+    ScanOrder order = ScanOrder::Name;
 };
 
 // One directory entry as the walk sees it: the name's raw bytes and whether
@@ -33,6 +37,10 @@ bool IsSubFolder(const tDirEntry &entry);
 // passes, in name order as a file manager shows a folder: letter case ignored,
 // digits compared as numbers (IMG_2 before IMG_10), equal names in the order
 // of their bytes. A sub-folder's files come where its name falls (pre-order).
+// ScanOrder::DateTaken lists a folder's files by DateTaken, those taken at
+// the same time (and those with no date, last) in name order, and then its
+// sub-folders in name order. The reversed orders list every folder's entries
+// back to front; the walk is still pre-order.
 // Names with a leading "." are left out, folders with one are walked. A link
 // is listed or walked as what it leads to; a link that leads nowhere is listed
 // like a file, so whoever opens it learns why it cannot be read; a link back

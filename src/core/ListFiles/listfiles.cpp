@@ -30,9 +30,9 @@ struct WalkAborted
 } // namespace
 
 tListFiles::tListFiles(const QString &path, const tListTarget &list, const QString &extensions,
-                       bool fullPath, bool subFolders, EndNotice onTerminate)
+                       bool fullPath, bool subFolders, EndNotice onTerminate, ScanOrder order)
     : FPath(path), FList(list), FExtensions(extensions), FFullPath(fullPath),
-      FSubFolders(subFolders), FOnTerminate(std::move(onTerminate)), m_receiver(list.receiver)
+      FSubFolders(subFolders), FOrder(order), FOnTerminate(std::move(onTerminate)), m_receiver(list.receiver)
 {
     if (!list.receiver || !list.addFile)
         throw PictoloomError(QStringLiteral("The folder scanner was given no list to fill"));
@@ -113,7 +113,7 @@ void tListFiles::leaveRegistry()
 void tListFiles::ScanFolder(const QByteArray &folder, bool fullPath, bool subFolders)
 {
     WalkFolder(
-        folder, {FExtensions, fullPath, subFolders},
+        folder, {FExtensions, fullPath, subFolders, FOrder},
         [this](const QString &name) {
             AddFile(name);
             return true;

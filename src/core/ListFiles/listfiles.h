@@ -36,9 +36,10 @@ public:
 
     // Throws PictoloomError when list lacks its receiver or addFile. onTerminate runs on the
     // receiver's thread once the walk is over, however it ended, unless the
-    // receiver is gone by then.
+    // receiver is gone by then. order is the order of each folder's entries.
     tListFiles(const QString &path, const tListTarget &list, const QString &extensions,
-               bool fullPath, bool subFolders, EndNotice onTerminate = {});
+               bool fullPath, bool subFolders, EndNotice onTerminate = {},
+               ScanOrder order = ScanOrder::Name);
 
     // Asks every running scanner to stop; returns at once. A stopped scanner
     // hands over nothing more and looks into no folder it opens afterwards.
@@ -74,6 +75,7 @@ private:
     QString FExtensions;
     bool FFullPath;
     bool FSubFolders;
+    ScanOrder FOrder;
     EndNotice FOnTerminate;
 
     // Guards the receiver; read only on its thread, where it is destroyed.

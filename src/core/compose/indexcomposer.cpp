@@ -1,5 +1,6 @@
 #include "compose/indexcomposer.h"
 
+#include "compose/captiontext.h"
 #include "compose/copynames.h"
 #include "compose/sheetlayout.h"
 #include "compose/thumbnailpipeline.h"
@@ -17,9 +18,9 @@ namespace {
 // Pop-up windows are this much larger than the picture they show, each way.
 constexpr int PopupPadding = 20;
 
-// The footer is drawn in the window's text colour as the sheet has it: black,
+// The footer and the captions are drawn in the window's text colour as the sheet has it: black,
 // whatever the desktop's theme (see StoredColor::toSheetColor).
-const QColor FooterColor = Qt::black;
+const QColor WindowTextColor = Qt::black;
 
 int headerBandFor(const SheetOptions &options)
 {
@@ -29,7 +30,7 @@ int headerBandFor(const SheetOptions &options)
 SheetLayout layoutFor(const SheetOptions &options, int files)
 {
     return SheetLayout::compute(options.width, options.columns, options.sides, options.spacer,
-                                headerBandFor(options), files);
+                                headerBandFor(options), files, CaptionLineHeight(options.windowFont, options.captions));
 }
 
 // Fonts are drawn at their pixel height at 96 dpi whatever the device, so the
@@ -170,6 +171,7 @@ private:
             QPainter painter(&m_sheet);
             painter.drawImage(at, t);
         }
+        drawCaption(r, k, source);
 
         // A source that cannot be read is not copied: its area opens the
         // fallback picture, as it would without copying.
@@ -200,6 +202,21 @@ private:
             m_callbacks.thumbnailPlaced();
     }
 
+    // The caption names the source, also when its cell shows the fallback.
+    void drawCaption(int r, int k, const QString &source)
+    {
+        if (m_options.captions == CaptionKind::None)
+            return;
+        const QRect band = m_layout.captionRect(r, k);
+        const QFontMetrics metrics(m_windowFont);
+        const QString text = metrics.elidedText(CaptionText(source, m_options.captions), Qt::ElideRight, band.width());
+        QPainter painter(&m_sheet);
+        painter.setFont(m_windowFont);
+        painter.setPen(WindowTextColor);
+        painter.setClipRect(band);
+        painter.drawText(band, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
+
     // Returns the copy's path and size, or used unchanged when the source could not be read.
     QString copy(const QString &source, const QString &used, const ThumbnailSettings &settings, QSize &size)
     {
@@ -221,7 +238,7 @@ private:
         const FooterSettings footer = m_callbacks.footerSettings ? m_callbacks.footerSettings()
                                                                  : FooterSettings{m_options.sides, QString()};
         QPainter painter(&m_sheet);
-        drawTextAt(painter, m_windowFont, FooterColor, QPoint(footer.sides, m_layout.height - 20),
+        drawTextAt(painter, m_windowFont, WindowTextColor, QPoint(footer.sides, m_layout.height - 20),
                    FooterText(footer.folder));
     }
 
@@ -239,6 +256,11 @@ private:
 };
 
 } // namespace
+
+SheetLayout SheetLayoutFor(const SheetOptions &options, int files)
+{
+    return layoutFor(options, files);
+}
 
 QString SheetRefusal(const SheetOptions &options, int files)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compose/maprec.h"
+#include "compose/sheetlayout.h"
 #include "compose/sheetoptions.h"
 #include "thumbnail/thumbnail.h"
 
@@ -34,6 +35,9 @@ struct ComposeResult
 // Why a run with these options and this many files cannot start, or empty.
 // Nothing has changed when this refuses.
 QString SheetRefusal(const SheetOptions &options, int files);
+
+// The geometry of a sheet of this many files with these options.
+SheetLayout SheetLayoutFor(const SheetOptions &options, int files);
 
 // Composes the index sheet of files into a new picture and fills mapRecs, one
 // record per file (resized to files.size(); records a stopped run does not

@@ -1,8 +1,11 @@
 #include "compose/sheetlayout.h"
 
+#include <QFontMetrics>
+
 #include <cmath>
 
-SheetLayout SheetLayout::compute(int width, int columns, int sides, int spacer, int headerBand, int files)
+SheetLayout SheetLayout::compute(int width, int columns, int sides, int spacer, int headerBand, int files,
+                                 int captionLine)
 {
     SheetLayout l;
     l.width = width;
@@ -11,14 +14,15 @@ SheetLayout SheetLayout::compute(int width, int columns, int sides, int spacer, 
     l.spacer = spacer;
     l.headerBand = headerBand;
     l.cell = int(std::floor(double(width - 2 * sides) / columns));
+    l.captionLine = captionLine;
     l.rows = (files + columns - 1) / columns;
-    l.height = l.rows * l.cell + 2 * Margin + headerBand;
+    l.height = l.rows * l.rowPitch() + 2 * Margin + headerBand;
     return l;
 }
 
 QPoint SheetLayout::cellOrigin(int row, int column) const
 {
-    return QPoint(sides + column * cell, Margin + headerBand + row * cell);
+    return QPoint(sides + column * cell, Margin + headerBand + row * rowPitch());
 }
 
 QPoint SheetLayout::placement(int row, int column, QSize thumbnail) const
@@ -28,11 +32,34 @@ QPoint SheetLayout::placement(int row, int column, QSize thumbnail) const
                                             spacer + (inner - thumbnail.height()) / 2);
 }
 
-int SheetLayout::maxFiles() const
+QRect SheetLayout::captionRect(int row, int column) const
+{
+    if (captionLine <= 0)
+        return {};
+    // The thumbnail's box (side c - P) starts P - P / 2 into the cell.
+    const QPoint origin = cellOrigin(row, column);
+    return QRect(origin.x() + spacer - spacer / 2, origin.y() + cell, thumbnailSide(), captionLine);
+}
+
+int SheetLayout::maxRows() const
 {
     if (cell <= 0)
         return 0;
-    return std::max(0, (MaxHeight - 2 * Margin - headerBand) / cell) * columns;
+    return std::max(0, (MaxHeight - 2 * Margin - headerBand) / rowPitch());
+}
+
+int SheetLayout::maxFiles() const
+{
+    return maxRows() * columns;
+}
+
+int CaptionLineHeight(const QFont &windowFont, CaptionKind kind)
+{
+    if (kind == CaptionKind::None)
+        return 0;
+    QFont font = windowFont;
+    font.setPixelSize(EmHeight(windowFont));
+    return QFontMetrics(font).height();
 }
 
 int EmHeight(const QFont &font)
