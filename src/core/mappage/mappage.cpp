@@ -49,7 +49,28 @@ QString fixedHead()
 
 // Texts are joined rather than filled in with QString::arg(), which would
 // take a "%1" inside an encoded link for a place-holder.
-QStringList pageEntries(const QString &jpegPath, int32_t sheetWidth, const TMapRecs &records)
+// One link to a neighbour's page, relative to this page's folder.
+QString neighbourLink(const QString &folder, const QString &page, const char *text)
+{
+    return QLatin1String("<a href=\"") + MapLink::escapeHtmlAttribute(MapLink::linkFor(folder, page))
+        + QLatin1String("\">") + QLatin1String(text) + QLatin1String("</a>");
+}
+
+// Fixed to the window's top-right corner and above the sheet, which the style
+// rule lifts out of the page's flow.
+QString neighbourLinks(const QString &folder, const PageLinks &links)
+{
+    QStringList anchors;
+    if (!links.previous.isEmpty())
+        anchors += neighbourLink(folder, links.previous, "previous");
+    if (!links.next.isEmpty())
+        anchors += neighbourLink(folder, links.next, "next");
+    return QLatin1String("<div id=\"pages\" style=\"position:fixed;top:8px;right:8px;z-index:1;"
+                         "background:#fff;padding:2px 6px\">")
+        + anchors.join(QLatin1String(" | ")) + QLatin1String("</div>");
+}
+
+QStringList pageEntries(const QString &jpegPath, int32_t sheetWidth, const TMapRecs &records, const PageLinks &links)
 {
     const QString absoluteJpeg = absolutePath(jpegPath);
     const QString folder = PathRules::folderPart(absoluteJpeg);
@@ -75,6 +96,8 @@ QStringList pageEntries(const QString &jpegPath, int32_t sheetWidth, const TMapR
             + number(record.PopupWidth) + QLatin1String("','") + number(record.PopupHeight)
             + QLatin1String("')\"/>");
     }
+    if (!links.isEmpty())
+        entries += neighbourLinks(folder, links);
     entries += QLatin1String("</map>\r</body>\r</html>");
     return entries;
 }
@@ -101,11 +124,11 @@ QString pagePath(const QString &jpegPath)
     return PathRules::folderPart(absoluteJpeg) + pageFileName(absoluteJpeg);
 }
 
-QByteArray pageBytes(const QString &jpegPath, int32_t sheetWidth, const TMapRecs &records)
+QByteArray pageBytes(const QString &jpegPath, int32_t sheetWidth, const TMapRecs &records, const PageLinks &links)
 {
     QByteArray bytes("\xff\xfe", 2);
     const QString crLf = QStringLiteral("\r\n");
-    const QStringList entries = pageEntries(jpegPath, sheetWidth, records);
+    const QStringList entries = pageEntries(jpegPath, sheetWidth, records, links);
     for (const QString &entry : entries) {
         appendUtf16Le(bytes, entry);
         appendUtf16Le(bytes, crLf);
@@ -113,10 +136,10 @@ QByteArray pageBytes(const QString &jpegPath, int32_t sheetWidth, const TMapRecs
     return bytes;
 }
 
-QString MakeMapFile(const QString &jpegPath, int32_t sheetWidth, const TMapRecs &records)
+QString MakeMapFile(const QString &jpegPath, int32_t sheetWidth, const TMapRecs &records, const PageLinks &links)
 {
     const QString path = pagePath(jpegPath);
-    const QByteArray bytes = pageBytes(jpegPath, sheetWidth, records);
+    const QByteArray bytes = pageBytes(jpegPath, sheetWidth, records, links);
 
     // A failure at any step leaves an older page untouched.
     WriteFileAtomically(path, bytes);
