@@ -107,6 +107,7 @@ void TestExtraSettings::roundTrip_data()
         o.pdf.marginMm = 12.5;
     });
     QTest::newRow("no margin") << defaultsWith([](auto &o) { o.pdf.marginMm = 0; });
+    QTest::newRow("SAVE offers PDF") << defaultsWith([](auto &o) { o.saveOffersPdf = true; });
 }
 
 void TestExtraSettings::roundTrip()
@@ -129,7 +130,8 @@ void TestExtraSettings::sectionIsWrittenBesideTheOthers()
                                                             "RowsPerSheet=0\r\n"
                                                             "PageSize=a4\r\n"
                                                             "Orientation=portrait\r\n"
-                                                            "MarginMm=10\r\n"))
+                                                            "MarginMm=10\r\n"
+                                                            "SaveOffersPdf=0\r\n"))
                                               .mid(2));
 
     // The classic section is rewritten in place, the new one stays after it.

@@ -44,6 +44,9 @@ struct ExtraOptions
     bool paging = false;
     int rowsPerSheet = 0;
     PdfPageSettings pdf;
+    // The window's SAVE also offers "PDF document (*.pdf)"; off, its dialog
+    // and what a name ending in ".pdf" gets are as they always were.
+    bool saveOffersPdf = false;
 
     friend bool operator==(const ExtraOptions &, const ExtraOptions &) = default;
 };

@@ -64,9 +64,10 @@ const QString RowsKey = QStringLiteral("RowsPerSheet");
 const QString PageSizeKey = QStringLiteral("PageSize");
 const QString OrientationKey = QStringLiteral("Orientation");
 const QString MarginKey = QStringLiteral("MarginMm");
+const QString SavePdfKey = QStringLiteral("SaveOffersPdf");
 
-const std::array<QString, 7> AllKeys{CaptionsKey, OrderKey,       PagingKey, RowsKey,
-                                     PageSizeKey, OrientationKey, MarginKey};
+const std::array<QString, 8> AllKeys{CaptionsKey, OrderKey,       PagingKey, RowsKey,
+                                     PageSizeKey, OrientationKey, MarginKey, SavePdfKey};
 
 // Margins are written the short way, "10" or "12.5", always with a point.
 QString marginText(double mm)
@@ -114,6 +115,7 @@ ExtraOptions readExtraOptions(const QString &path)
     read.pdf.size = readWord(ini, PageSizeKey, SizeWords, defaults.pdf.size);
     read.pdf.orientation = readWord(ini, OrientationKey, OrientationWords, defaults.pdf.orientation);
     read.pdf.marginMm = marginFrom(ini.readString(ExtrasSection, MarginKey, QString()), defaults.pdf.marginMm);
+    read.saveOffersPdf = ini.readBool(ExtrasSection, SavePdfKey, defaults.saveOffersPdf);
     return read;
 }
 
@@ -132,6 +134,7 @@ void writeExtraOptions(const QString &path, const ExtraOptions &options)
     ini.writeString(ExtrasSection, PageSizeKey, pageSizeName(options.pdf.size));
     ini.writeString(ExtrasSection, OrientationKey, orientationName(options.pdf.orientation));
     ini.writeString(ExtrasSection, MarginKey, marginText(options.pdf.marginMm));
+    ini.writeBool(ExtrasSection, SavePdfKey, options.saveOffersPdf);
     ini.commit();
 }
 
