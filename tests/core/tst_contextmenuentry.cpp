@@ -51,7 +51,8 @@ QString execValue(const QString &fileText)
 }
 
 // Field codes replaced the way a file manager does: "%%" is "%", the code
-// is the shell-quoted folder.
+// is the shell-quoted folder, any other letter after "%" is another field
+// code and becomes some other text.
 QString expanded(const QString &exec, QChar code, const QString &folder)
 {
     QString out;
@@ -61,6 +62,9 @@ QString expanded(const QString &exec, QChar code, const QString &folder)
             ++i;
         } else if (exec[i] == u'%' && i + 1 < exec.size() && exec[i + 1] == code) {
             out += FolderActionFiles::shellWord(folder);
+            ++i;
+        } else if (exec[i] == u'%' && i + 1 < exec.size() && exec[i + 1].isLetter()) {
+            out += QStringLiteral("[field]");
             ++i;
         } else {
             out += exec[i];
@@ -261,6 +265,11 @@ void TestContextMenuEntry::commandsStartTheProgram_data()
     const QString fieldCodes = QStringLiteral("100%f %% %n &amp; <b>done");
     const QString foreign = QStringLiteral("Bilder \u00dcbersicht \u2713 \u65e5\u672c");
     const QString foreignTarget = QStringLiteral("F\u00f6tos $HOME 'ä' \"ü\" \\ `id` %f");
+    // Nemo puts the first file's name in for "%f" and reads "%%" as "%".
+    QTest::newRow("Nemo, awkward") << 2 << awkward << target;
+    QTest::newRow("Nemo, field codes") << 2 << fieldCodes << foreignTarget;
+    QTest::newRow("KDE, field codes") << 0 << fieldCodes << foreignTarget;
+    QTest::newRow("FileManager-Actions, field codes") << 3 << fieldCodes << foreignTarget;
     QTest::newRow("Thunar, blank") << 4 << blank << target;
     QTest::newRow("Thunar, awkward") << 4 << awkward << target;
     QTest::newRow("Thunar, field codes, markup") << 4 << fieldCodes << target;

@@ -84,8 +84,9 @@ QString nautilusScript(const QString &programPath, const QString &caption)
 
 QString nemoAction(const QString &programPath, const QString &caption)
 {
-    // Nemo puts the selected path in as it is; Quote=double encloses it. Nemo
-    // knows no "%%", so the program path is quoted without doubling "%".
+    // Nemo puts the selected path in with its own escapes; Quote=double
+    // encloses it. Nemo reads "%" plus a letter as a field code and "%%" as
+    // "%", as desktop entries do.
     return QStringLiteral("[Nemo Action]\n"
                           "Name=%1\n"
                           "Comment=%1\n"
@@ -94,7 +95,7 @@ QString nemoAction(const QString &programPath, const QString &caption)
                           "Selection=s\n"
                           "Extensions=dir;\n"
                           "Quote=double\n")
-        .arg(desktopString(caption), desktopString(doubleQuoted(programPath)));
+        .arg(desktopString(caption), desktopExecArgument(programPath));
 }
 
 QString fileManagerAction(const QString &programPath, const QString &entryName,
