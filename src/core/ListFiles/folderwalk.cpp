@@ -2,6 +2,7 @@
 
 #include "ListFiles/extensionrule.h"
 #include "paths/localpath.h"
+#include "picture/datetaken.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -59,6 +60,7 @@ public:
 
 private:
     std::vector<Listed> listing(DIR *dir, int dirFd);
+    void reorder(std::vector<Listed> &entries, const QByteArray &folder) const;
     bool onWalkPath(dev_t device, ino_t inode) const;
 
     const WalkOptions &m_options;
@@ -86,7 +88,9 @@ bool Walker::walk(const QByteArray &folder)
     const auto leave = qScopeGuard([this] { m_walkPath.pop_back(); });
 
     const QString folderText = m_options.fullPath ? LocalPath::fromNative(folder) : QString();
-    for (const Listed &listed : listing(dir.get(), dirFd)) {
+    std::vector<Listed> entries = listing(dir.get(), dirFd);
+    reorder(entries, folder);
+    for (const Listed &listed : entries) {
         if (m_options.subFolders && IsSubFolder(listed.entry)) {
             if (!walk(folder + listed.entry.name + '/'))
                 return false;
@@ -136,6 +140,34 @@ std::vector<Listed> Walker::listing(DIR *dir, int dirFd)
         return order != 0 ? order < 0 : a.entry.name < b.entry.name;
     });
     return kept;
+}
+
+// entries come in name order; the other orders start from it, so that equal
+// dates keep name order.
+void Walker::reorder(std::vector<Listed> &entries, const QByteArray &folder) const
+{
+    const ScanOrder order = m_options.order;
+    if (order == ScanOrder::DateTaken || order == ScanOrder::DateTakenReversed) {
+        // Files first, then the sub-folders (they have no date of their own).
+        const auto subFolders = std::stable_partition(entries.begin(), entries.end(), [this](const Listed &listed) {
+            return !(m_options.subFolders && IsSubFolder(listed.entry));
+        });
+        std::vector<std::pair<QDateTime, Listed>> dated;
+        dated.reserve(std::size_t(subFolders - entries.begin()));
+        for (auto it = entries.begin(); it != subFolders; ++it)
+            dated.emplace_back(DateTaken(LocalPath::fromNative(folder + it->entry.name)), std::move(*it));
+        // An undated file (one that cannot be read) goes after the dated ones.
+        std::stable_sort(dated.begin(), dated.end(), [](const auto &a, const auto &b) {
+            if (a.first.isValid() != b.first.isValid())
+                return a.first.isValid();
+            return a.first.isValid() && a.first < b.first;
+        });
+        auto to = entries.begin();
+        for (auto &[taken, listed] : dated)
+            *to++ = std::move(listed);
+    }
+    if (order == ScanOrder::NameReversed || order == ScanOrder::DateTakenReversed)
+        std::reverse(entries.begin(), entries.end());
 }
 
 bool Walker::onWalkPath(dev_t device, ino_t inode) const
