@@ -50,14 +50,24 @@ QString execValue(const QString &fileText)
     return {};
 }
 
+enum class QuotedPercent { FieldCodes, AsItStands };
+
 // Field codes replaced the way a file manager does: "%%" is "%", the code
 // is the shell-quoted folder, any other letter after "%" is another field
-// code and becomes some other text.
-QString expanded(const QString &exec, QChar code, const QString &folder)
+// code and becomes some other text. KIO does so only outside double quotes.
+QString expanded(const QString &exec, QChar code, const QString &folder,
+                 QuotedPercent quoted = QuotedPercent::FieldCodes)
 {
     QString out;
+    bool inQuotes = false;
     for (qsizetype i = 0; i < exec.size(); ++i) {
-        if (exec[i] == u'%' && i + 1 < exec.size() && exec[i + 1] == u'%') {
+        if (quoted == QuotedPercent::AsItStands && (exec[i] == u'"' || inQuotes)) {
+            if (exec[i] == u'\\' && i + 1 < exec.size())
+                out += exec[i++];
+            else if (exec[i] == u'"')
+                inQuotes = !inQuotes;
+            out += exec[i];
+        } else if (exec[i] == u'%' && i + 1 < exec.size() && exec[i + 1] == u'%') {
             out += u'%';
             ++i;
         } else if (exec[i] == u'%' && i + 1 < exec.size() && exec[i + 1] == code) {
@@ -303,8 +313,9 @@ void TestContextMenuEntry::commandsStartTheProgram()
         shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), thunarExpanded(command, folderPath)});
     } else {
         const QChar code = file == 2 ? u'F' : u'f';
+        const QuotedPercent quoted = file == 0 ? QuotedPercent::AsItStands : QuotedPercent::FieldCodes;
         shell.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), expanded(execValue(readText(entry)), code, folderPath)});
+                    {QStringLiteral("-c"), expanded(execValue(readText(entry)), code, folderPath, quoted)});
     }
     QVERIFY(shell.waitForFinished());
     QCOMPARE(shell.exitCode(), 0);

@@ -42,6 +42,11 @@ QString desktopExecArgument(const QString &argument)
     return desktopString(quoted);
 }
 
+QString kioExecArgument(const QString &argument)
+{
+    return desktopString(doubleQuoted(argument));
+}
+
 QString shellWord(const QString &text)
 {
     QString out = text;
@@ -63,7 +68,7 @@ QString kdeServiceMenu(const QString &programPath, const QString &entryName,
                           "Name=%2\n"
                           "Icon=image-x-generic\n"
                           "Exec=%3 %f\n")
-        .arg(entryName, desktopString(caption), desktopExecArgument(programPath));
+        .arg(entryName, desktopString(caption), kioExecArgument(programPath));
 }
 
 QString nautilusScript(const QString &programPath, const QString &caption)
