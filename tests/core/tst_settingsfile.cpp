@@ -328,6 +328,11 @@ void TestSettingsFile::settingsPath_data()
                                           << d + "/../" + QFileInfo(d).fileName() + "/prog.dat";
     QTest::newRow("folder not writable") << "/nonexistent-folder/pictoloom"
                                          << config + "/pictoloom/pictoloom.dat";
+    // Installed programs keep their settings in the user's folder even when
+    // root runs them and could write beside them.
+    for (const char *installed : {"/usr/bin", "/usr/local/bin", "/bin", "/usr/games", "/usr/bin/../bin"})
+        QTest::newRow(installed) << QString::fromLatin1(installed) + "/pictoloom"
+                                 << config + "/pictoloom/pictoloom.dat";
 }
 
 void TestSettingsFile::settingsPath()

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "paths/pathrules.h"
 #include "settings/inifile.h"
+#include "settings/systemprogramfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,10 +125,11 @@ QString SettingsPathFor(const QString &programPath)
     const QString extension = PathRules::extensionOf(programPath);
     const QString besideProgram = programPath.chopped(extension.size()) + QStringLiteral(".dat");
     const QFileInfo info(besideProgram);
-    if (QFileInfo(info.absolutePath()).isWritable())
+    if (QFileInfo(info.absolutePath()).isWritable() && !IsSystemProgramFolder(info.absolutePath()))
         return besideProgram;
 
-    // An installed program lives in a folder its users cannot write.
+    // An installed program lives in a folder its users cannot write, or one
+    // that root could write but that belongs to the system's packages.
     const QString fallback = fallbackFolder(info.fileName()) + QLatin1Char('/') + info.fileName();
     if (info.isFile() && !QFileInfo::exists(fallback)) {
         QFile source(besideProgram);

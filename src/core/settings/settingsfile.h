@@ -34,7 +34,8 @@ StoredSettings clampedToSpinRanges(StoredSettings settings);
 // The settings file's place: the program's path with its extension replaced
 // by ".dat", or the same file name under $XDG_CONFIG_HOME/pictoloom/ (default
 // ~/.config/pictoloom/, created when missing) when the program's folder
-// cannot be written. A settings file beside such a program is copied there
+// cannot be written or is a system program folder (/usr/bin and the like,
+// which root could write). A settings file beside such a program is copied there
 // when none is there yet, so that it is read and later writes go there.
 // Throws PictoloomError "Cannot create file "%s". %s" naming the fallback and
 // the system's reason when its folder cannot be made or the copy fails.
