@@ -91,6 +91,8 @@ class TestMapPage : public QObject
 private slots:
     void pageBytes_data();
     void pageBytes();
+    void neighbourLinks_data();
+    void neighbourLinks();
     void link_data();
     void link();
     void pictureSource_data();
@@ -140,6 +142,54 @@ void TestMapPage::pageBytes()
     const QByteArray bytes = readAll(page);
     QCOMPARE(bytes, expectedPage(entries));
     QCOMPARE(pageEntries(bytes).size(), records.size() + 6);
+}
+
+// A page of a paged run gets one entry more, before the closing one; the
+// others keep their bytes.
+void TestMapPage::neighbourLinks_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("previous"); // relative to the sheet's folder; empty: none
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("entry");
+
+    const QString div = QStringLiteral("<div id=\"pages\" style=\"position:fixed;top:8px;right:8px;z-index:1;"
+                                       "background:#fff;padding:2px 6px\">");
+    QTest::newRow("none") << "Sheet.jpg" << "" << "" << "";
+    QTest::newRow("first sheet") << "Sheet.jpg" << "" << "Sheet-2_index.html"
+                                 << div + "<a href=\"Sheet-2_index.html\">next</a></div>";
+    QTest::newRow("middle sheet") << "Sheet-2.jpg" << "Sheet_index.html" << "Sheet-3_index.html"
+                                  << div + "<a href=\"Sheet_index.html\">previous</a> | "
+                                           "<a href=\"Sheet-3_index.html\">next</a></div>";
+    QTest::newRow("last sheet") << "Sheet-3.jpg" << "Sheet-2_index.html" << ""
+                                << div + "<a href=\"Sheet-2_index.html\">previous</a></div>";
+    QTest::newRow("awkward name") << "#1 & 'co'-2.jpg" << "#1 & 'co'_index.html" << ""
+                                  << div + "<a href=\"%231%20&amp;%20%27co%27_index.html\">previous</a></div>";
+}
+
+void TestMapPage::neighbourLinks()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, previous);
+    QFETCH(QString, next);
+    QFETCH(QString, entry);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const TMapRecs records{record(10, 35, 120, 90, dir.filePath(QStringLiteral("a.jpg")), 820, 620)};
+    const QString jpeg = dir.filePath(sheet);
+    MapPage::PageLinks links;
+    if (!previous.isEmpty())
+        links.previous = dir.filePath(previous);
+    if (!next.isEmpty())
+        links.next = dir.filePath(next);
+
+    QStringList expected = pageEntries(MapPage::pageBytes(jpeg, 400, records));
+    if (!entry.isEmpty())
+        expected.insert(expected.size() - 1, entry);
+    const QByteArray bytes = MapPage::pageBytes(jpeg, 400, records, links);
+    QCOMPARE(pageEntries(bytes), expected);
+    QCOMPARE(bytes, expectedPage(expected));
 }
 
 void TestMapPage::link_data()
