@@ -2,6 +2,7 @@
 #include "picture/jpegpicture.h"
 #include "picture/picture.h"
 #include "picture/pictureregistry.h"
+#include "dngwriter.h"
 #include "samplepictures.h"
 
 #include <QPainter>
@@ -22,6 +23,17 @@ private:
         const QString path = m_dir.filePath(name);
         SamplePictures::write(path, bytes);
         return path;
+    }
+
+    // LibRaw knows a RAW file by its contents: a DNG stands in for every camera
+    // maker's format. It takes no sensor smaller than 22 pixels a side.
+    static constexpr QSize RawSampleSize{32, 24};
+    static bool isCameraRaw(const QString &extension)
+    {
+        static const QStringList cameraRaw = {"3fr", "arw", "cr2", "cr3", "crw", "dcr", "dng", "erf", "iiq",
+                                              "k25", "kdc", "mef", "mos", "mrw", "nef", "nrw", "orf", "pef",
+                                              "raf", "raw", "rw2", "rwl", "sr2", "srf", "srw", "x3f"};
+        return cameraRaw.contains(extension);
     }
 
     static QByteArray sampleFor(const QString &extension)
@@ -47,6 +59,8 @@ private:
             return drHalo(16, 12);
         if (extension == "rla" || extension == "rpf")
             return aliasWavefront(16, 12, qRgb(200, 30, 30));
+        if (isCameraRaw(extension))
+            return DngWriter::withoutPreview(halves(RawSampleSize.width(), RawSampleSize.height()));
         // No writer for these is installed: tiny committed samples.
         const QString committed = extension == "avif" ? "halves-16x12.avif" : "halves-16x12.heic";
         QFile file(QStringLiteral(PICTOLOOM_TEST_DATA "/") + committed);
@@ -73,7 +87,7 @@ private slots:
         QCOMPARE(picture->size(), image.size());
         // Photo-CD and fax pages have fixed widths; every other sample keeps its size.
         if (extension != "pcd" && extension != "fax")
-            QCOMPARE(image.size(), QSize(16, 12));
+            QCOMPARE(image.size(), isCameraRaw(extension) ? RawSampleSize : QSize(16, 12));
     }
 
     void knowsTheTableAndItsNames()

@@ -14,30 +14,19 @@ namespace {
 // image from being read into memory.
 constexpr qint64 MaxPictureFileBytes = qint64(2) << 30;
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
-QByteArray readPictureFile(const QString &path)
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileDescriptor openPictureFile(const QString &path)
 {
     // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
-    const FileDescriptor fd(::open(LocalPath::toNative(path).constData(),
-                                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    FileDescriptor fd(
+        ::open(LocalPath::toNative(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         throw PictoloomError(systemReason(errno));
 
@@ -52,6 +41,15 @@ QByteArray readPictureFile(const QString &path)
         throw PictoloomError(QStringLiteral("The file is empty"));
     if (info.st_size > MaxPictureFileBytes)
         throw PictoloomError(QStringLiteral("The file is too large to be a picture"));
+    return fd;
+}
+
+QByteArray readPictureFile(const QString &path)
+{
+    const FileDescriptor fd = openPictureFile(path);
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0)
+        throw PictoloomError(systemReason(errno));
 
     QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
     qsizetype done = 0;

@@ -8,6 +8,8 @@
 #include "picture/heifreader.h"
 #include "picture/jpegpicture.h"
 #include "picture/magickreader.h"
+#include "picture/rawpicture.h"
+#include "picture/rawreader.h"
 
 namespace PictureRegistry {
 
@@ -19,6 +21,7 @@ enum class Reader {
     Jpeg,   // our own libjpeg reader: it shrinks while decoding
     Magick, // GraphicsMagick, with the coder named
     Heif,   // libheif, with the compression named
+    Raw,    // LibRaw: camera RAW files, read from the file itself
 };
 
 struct Registration
@@ -26,7 +29,7 @@ struct Registration
     const char *extension;
     const char *description;
     Reader reader;
-    const char *coder; // GraphicsMagick's coder or libheif's compression; null for JPEG
+    const char *coder; // GraphicsMagick's coder, libheif's compression or LibRaw's format; null for JPEG
 };
 
 // In the order the open dialog lists them. Windows enhanced metafiles, Word screen
@@ -85,6 +88,33 @@ const Registration Table[] = {
     {"heif", "HEIF images", Reader::Heif, "HEVC"},
     {"avif", "AVIF images", Reader::Heif, "AV1"},
     {"jxl", "JPEG XL images", Reader::Magick, "JXL"},
+    // Camera RAW files, one row per camera maker's format.
+    {"3fr", "Hasselblad 3FR raw images", Reader::Raw, nullptr},
+    {"arw", "Sony ARW raw images", Reader::Raw, nullptr},
+    {"cr2", "Canon CR2 raw images", Reader::Raw, nullptr},
+    {"cr3", "Canon CR3 raw images", Reader::Raw, nullptr},
+    {"crw", "Canon CRW raw images", Reader::Raw, nullptr},
+    {"dcr", "Kodak DCR raw images", Reader::Raw, nullptr},
+    {"dng", "Adobe DNG raw images", Reader::Raw, nullptr},
+    {"erf", "Epson ERF raw images", Reader::Raw, nullptr},
+    {"iiq", "Phase One IIQ raw images", Reader::Raw, nullptr},
+    {"k25", "Kodak K25 raw images", Reader::Raw, nullptr},
+    {"kdc", "Kodak KDC raw images", Reader::Raw, nullptr},
+    {"mef", "Mamiya MEF raw images", Reader::Raw, nullptr},
+    {"mos", "Leaf MOS raw images", Reader::Raw, nullptr},
+    {"mrw", "Minolta MRW raw images", Reader::Raw, nullptr},
+    {"nef", "Nikon NEF raw images", Reader::Raw, nullptr},
+    {"nrw", "Nikon NRW raw images", Reader::Raw, nullptr},
+    {"orf", "Olympus ORF raw images", Reader::Raw, nullptr},
+    {"pef", "Pentax PEF raw images", Reader::Raw, nullptr},
+    {"raf", "Fujifilm RAF raw images", Reader::Raw, nullptr},
+    {"raw", "Panasonic RAW raw images", Reader::Raw, nullptr},
+    {"rw2", "Panasonic RW2 raw images", Reader::Raw, nullptr},
+    {"rwl", "Leica RWL raw images", Reader::Raw, nullptr},
+    {"sr2", "Sony SR2 raw images", Reader::Raw, nullptr},
+    {"srf", "Sony SRF raw images", Reader::Raw, nullptr},
+    {"srw", "Samsung SRW raw images", Reader::Raw, nullptr},
+    {"x3f", "Sigma X3F raw images", Reader::Raw, "X3F"},
 };
 
 struct ReadableTable
@@ -104,6 +134,8 @@ bool available(const Registration &r)
         return MagickReader::hasDecoder(r.coder);
     case Reader::Heif:
         return HeifReader::hasDecoder(r.coder);
+    case Reader::Raw:
+        return RawReader::hasDecoder(r.coder);
     }
     return false;
 }
@@ -117,6 +149,8 @@ std::unique_ptr<Picture> decode(const Registration &r, QByteArray bytes)
         return std::make_unique<DecodedPicture>(MagickReader::read(bytes, r.coder));
     case Reader::Heif:
         return std::make_unique<HeifPicture>(std::move(bytes));
+    case Reader::Raw:
+        break; // read from the file itself, see read()
     }
     throw PictoloomError(QStringLiteral("No reader for .%1").arg(QString::fromLatin1(r.extension)));
 }
@@ -216,6 +250,9 @@ std::unique_ptr<Picture> read(const QString &path)
     if (!r)
         throw PictoloomError(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 
+    // A RAW file is mostly sensor data that a preview spares reading.
+    if (r->reader == Reader::Raw)
+        return std::make_unique<RawPicture>(path);
     return decode(*r, readPictureFile(path));
 }
 
