@@ -26,17 +26,15 @@ constexpr qsizetype DateLength = 19;
 class TiffView
 {
 public:
-    explicit TiffView(QByteArrayView bytes) : m_bytes(bytes) {}
+    // The byte order mark comes first: "MM" big-endian, "II" little-endian.
+    explicit TiffView(QByteArrayView bytes)
+        : m_bytes(bytes), m_bigEndian(bytes.startsWith("MM")), m_marked(m_bigEndian || bytes.startsWith("II"))
+    {
+    }
 
     std::optional<QDateTime> dateTimeOriginal() const
     {
-        if (m_bytes.size() < 8)
-            return {};
-        if (m_bytes.startsWith("MM"))
-            m_bigEndian = true;
-        else if (m_bytes.startsWith("II"))
-            m_bigEndian = false;
-        else
+        if (!m_marked)
             return {};
         const auto ifd0 = number(4, 4);
         const auto exifIfd = ifd0 ? entryValueOffset(*ifd0, ExifIfdTag) : std::nullopt;
@@ -95,7 +93,8 @@ private:
     }
 
     QByteArrayView m_bytes;
-    mutable bool m_bigEndian = false;
+    bool m_bigEndian;
+    bool m_marked;
 };
 
 std::optional<QDateTime> fromExifPayload(QByteArrayView payload)
