@@ -6,6 +6,7 @@
 #include "paths/pathrules.h"
 
 #include <algorithm>
+#include <new>
 
 int FilesPerSheet(const SheetOptions &options, const ExtraOptions &extras, int files)
 {
@@ -93,6 +94,9 @@ PagedResult ComposeSheets(const QStringList &files, const SheetOptions &options,
                 sink(page);
         } catch (const PictoloomError &error) {
             result.error = error.message();
+            return result;
+        } catch (const std::bad_alloc &) {
+            result.error = QStringLiteral("Out of memory");
             return result;
         }
         ++result.sheets;
