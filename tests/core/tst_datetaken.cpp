@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QDateTime Taken(QDate(2021, 6, 5), QTime(14, 3, 9));
@@ -61,6 +63,7 @@ private slots:
     void fromFile();
     void fromHeic();
     void missingFileHasNoDate();
+    void fifoIsNotOpened();
 };
 
 void TestDateTaken::fromFile_data()
@@ -116,6 +119,15 @@ void TestDateTaken::missingFileHasNoDate()
 {
     QTemporaryDir dir;
     QVERIFY(!DateTaken(dir.filePath("gone.jpg")).isValid());
+}
+
+// Opening a FIFO for reading would wait for a writer, and the scan with it.
+void TestDateTaken::fifoIsNotOpened()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pipe.jpg");
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QCOMPARE(DateTaken(path), QFileInfo(path).lastModified());
 }
 
 QTEST_GUILESS_MAIN(TestDateTaken)

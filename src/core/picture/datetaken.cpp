@@ -1,6 +1,7 @@
 #include "picture/datetaken.h"
 
-#include "paths/localpath.h"
+#include "error.h"
+#include "picture/filebytes.h"
 #include "picture/heifpicture.h"
 
 #include <QByteArrayView>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <libheif/heif.h>
+#include <libraw/libraw.h>
 
 namespace {
 
@@ -146,12 +148,10 @@ std::optional<QDateTime> fromTiff(QFile &file)
 
 // libheif keeps the EXIF block as a metadata item whose first four bytes give
 // the offset of the TIFF header after them.
-std::optional<QDateTime> fromHeif(const QString &path)
+std::optional<QDateTime> fromHeif(const QByteArray &openName)
 {
     const std::unique_ptr<heif_context, HeifPicture::ContextDeleter> context(heif_context_alloc());
-    if (!context
-        || heif_context_read_from_file(context.get(), LocalPath::toNative(path).constData(), nullptr).code
-            != heif_error_Ok)
+    if (!context || heif_context_read_from_file(context.get(), openName.constData(), nullptr).code != heif_error_Ok)
         return {};
     heif_image_handle *rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
@@ -176,21 +176,41 @@ std::optional<QDateTime> fromHeif(const QString &path)
     return {};
 }
 
+// The other camera formats (CR3, RAF ...): LibRaw parses their metadata
+// without reading the sensor data, and gives the date as the local time it
+// read it as.
+std::optional<QDateTime> fromRaw(const QByteArray &openName)
+{
+    LibRaw raw(LIBRAW_OPIONS_NO_MEMERR_CALLBACK | LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
+    if (raw.open_file(openName.constData()) != LIBRAW_SUCCESS || raw.imgdata.other.timestamp <= 0)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(qint64(raw.imgdata.other.timestamp));
+}
+
 std::optional<QDateTime> fromExif(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only regular files are read: a FIFO or a device could keep a scan waiting.
+    std::optional<FileDescriptor> fd;
+    try {
+        fd.emplace(openPictureFile(path));
+    } catch (const PictoloomError &) {
+        return {};
+    }
+    QFile file;
+    if (!file.open(fd->get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return {};
     const QByteArray head = file.peek(12);
     if (head.startsWith("\xff\xd8"))
         return fromJpeg(file);
     if (head.startsWith("II") || head.startsWith("MM"))
         return fromTiff(file);
+    // The libraries read the very file that was checked, through its descriptor.
+    const QByteArray openName = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd->get());
     if (head.mid(4, 4) == "ftyp") {
-        file.close();
-        return fromHeif(path);
+        if (const auto taken = fromHeif(openName))
+            return taken;
     }
-    return {};
+    return fromRaw(openName);
 }
 
 } // namespace
