@@ -68,6 +68,83 @@ void TestClipboardFiles::paths_data()
     QTest::newRow("plain text naming a file") << Payload{{text, "/home/u/a.jpg"}} << QStringList{};
     QTest::newRow("a picture") << Payload{{QStringLiteral("image/png"), "\x89PNG"}} << QStringList{};
     QTest::newRow("remote files only") << Payload{{gnome, "copy\nsmb://server/a.jpg\n"}} << QStringList{};
+
+    // What the file managers of Debian 12 really offer after selecting two
+    // files and pressing Ctrl+C or Ctrl+X, read back from the X11 clipboard.
+    // A cut differs only in its marks ("cut", KDE's "1"); the files are added
+    // all the same.
+    const QString kdeCut = QStringLiteral("application/x-kde-cutselection");
+    const QString kde4UriList = QStringLiteral("application/x-kde4-urilist");
+    const QStringList copiedFiles{QString::fromUtf8("/tmp/H/clip/a b \xc3\xbc.jpg"),
+                                  QString::fromUtf8("/tmp/H/clip/\xc3\x9cn\xc3\xaf #2.jpg")};
+    QTest::newRow("Dolphin, Copy") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {kde4UriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {text, QByteArray("file:///tmp/H/clip/a b \xc3\xbc.jpg\nfile:///tmp/H/clip/\xc3\x9cn\xc3\xaf %232.jpg\n")}}
+        << copiedFiles;
+    QTest::newRow("Dolphin, Cut") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {kdeCut, QByteArray("1")},
+        {kde4UriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {text, QByteArray("file:///tmp/H/clip/a b \xc3\xbc.jpg\nfile:///tmp/H/clip/\xc3\x9cn\xc3\xaf %232.jpg\n")}}
+        << copiedFiles;
+    QTest::newRow("Nautilus, Copy") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {gnome, QByteArray("copy\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg")}}
+        << copiedFiles;
+    QTest::newRow("Nautilus, Cut") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {gnome, QByteArray("cut\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg")}}
+        << copiedFiles;
+    QTest::newRow("Nemo, Copy") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {gnome, QByteArray("copy\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg")},
+        {text, QByteArray("/tmp/H/clip/a b \xc3\xbc.jpg\r\n/tmp/H/clip/\xc3\x9cn\xc3\xaf #2.jpg")}}
+        << copiedFiles;
+    QTest::newRow("Nemo, Cut") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {gnome, QByteArray("cut\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg")},
+        {text, QByteArray("/tmp/H/clip/a b \xc3\xbc.jpg\r\n/tmp/H/clip/\xc3\x9cn\xc3\xaf #2.jpg")}}
+        << copiedFiles;
+    QTest::newRow("Caja, Copy") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {mate, QByteArray("copy\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg")},
+        {text, QByteArray("/tmp/H/clip/a b \xc3\xbc.jpg\r\n/tmp/H/clip/\xc3\x9cn\xc3\xaf #2.jpg")}}
+        << copiedFiles;
+    QTest::newRow("Caja, Cut") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {mate, QByteArray("cut\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg")},
+        {text, QByteArray("/tmp/H/clip/a b \xc3\xbc.jpg\r\n/tmp/H/clip/\xc3\x9cn\xc3\xaf #2.jpg")}}
+        << copiedFiles;
+    QTest::newRow("PCManFM, Copy") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\x00", 83)},
+        {gnome, QByteArray("copy\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\x00", 87)},
+        {kdeCut, QByteArray("")}}
+        << copiedFiles;
+    QTest::newRow("PCManFM, Cut") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\x00", 83)},
+        {gnome, QByteArray("cut\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\x00", 86)},
+        {kdeCut, QByteArray("")}}
+        << copiedFiles;
+    QTest::newRow("PCManFM-Qt, Copy") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {gnome, QByteArray("copy\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\n")},
+        {text, QByteArray("file:///tmp/H/clip/a b \xc3\xbc.jpg\nfile:///tmp/H/clip/\xc3\x9cn\xc3\xaf %232.jpg\n")}}
+        << copiedFiles;
+    QTest::newRow("PCManFM-Qt, Cut") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {gnome, QByteArray("cut\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\n")},
+        {kdeCut, QByteArray("1")},
+        {text, QByteArray("file:///tmp/H/clip/a b \xc3\xbc.jpg\nfile:///tmp/H/clip/\xc3\x9cn\xc3\xaf %232.jpg\n")}}
+        << copiedFiles;
+    QTest::newRow("Thunar, Copy") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {gnome, QByteArray("copy\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg")}}
+        << copiedFiles;
+    QTest::newRow("Thunar, Cut") << Payload{
+        {uriList, QByteArray("file:///tmp/H/clip/a%20b%20%C3%BC.jpg\r\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg\r\n")},
+        {gnome, QByteArray("cut\nfile:///tmp/H/clip/a%20b%20%C3%BC.jpg\nfile:///tmp/H/clip/%C3%9Cn%C3%AF%20%232.jpg")}}
+        << copiedFiles;
 }
 
 void TestClipboardFiles::paths()
