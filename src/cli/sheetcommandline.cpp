@@ -3,20 +3,25 @@
 #include "ListFiles/extensionrule.h"
 #include "error.h"
 #include "paths/fileprobe.h"
+#include "settings/extrasettings.h"
 #include "settings/headerfont.h"
 #include "settings/settingsfile.h"
 #include "settings/storedcolor.h"
 #include "sourcecollector.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
 // The window's numbers are its spin edits' (SpinRanges); these two are the tool's own.
 constexpr SpinRange JobsRange{1, 256, 0}; // 0 at first: one thread per core
 constexpr SpinRange HeaderSizeRange{1, 500, UiFonts::HeaderPoints};
+constexpr SpinRange RowsRange{0, ExtraRanges::MaxRowsPerSheet, 0};
 
 // --popup names one range for both sides.
 static_assert(SpinRanges::PopWidth.minimum == SpinRanges::PopHeight.minimum
@@ -97,6 +102,35 @@ public:
                 .arg(rangeText(SpinRanges::ImageSize)),
             "N");
         add({QStringLiteral("no-map")}, "Write no image-map page.");
+        add({QStringLiteral("captions")},
+            "A line under each thumbnail: none, the file name, the name without its extension, or the date "
+            "the picture was taken (none).",
+            "none|name|basename|date");
+        add({QStringLiteral("sort")},
+            "Order of a folder's pictures: by name or by the date taken, or either reversed (name).",
+            "name|name-reversed|date|date-reversed");
+        add({QStringLiteral("rows-per-sheet")},
+            QStringLiteral("Split the run into sheets SHEET.jpg, SHEET-2.jpg ... of at most N rows each, %1 "
+                           "(0: no limit but the tallest sheet).")
+                .arg(rangeText(RowsRange)),
+            "N");
+        add({QStringLiteral("paging")}, "Split a run too tall for one sheet into several instead of refusing it.");
+        add({QStringLiteral("pdf")}, "Also write the sheets as a PDF, one sheet a page; without --output only the PDF.",
+            "FILE");
+        add({QStringLiteral("page-size")},
+            QStringLiteral("The PDF's pages, margins in millimetres from 0 to %1 (a4,portrait,margin=10).")
+                .arg(ExtraRanges::MaxMarginMm),
+            "a4|letter[,portrait|landscape][,margin=MM]");
+        add({QStringLiteral("each-folder")},
+            "Instead of SOURCE: a sheet and page for every folder under ROOT that holds pictures, written into "
+            "--out-dir with an index.html of them all.",
+            "ROOT");
+        add({QStringLiteral("out-dir")}, "With --each-folder: the folder the sheets go to (made if missing).", "DIR");
+        add({QStringLiteral("force")}, "With --each-folder: make again the sheets that are up to date.");
+        add({QStringLiteral("only")},
+            "With --each-folder: do just this folder, given relative to ROOT (\"\" for ROOT itself), and leave "
+            "index.html alone; for spreading a tree over several machines.",
+            "FOLDER");
         add({QStringLiteral("settings")}, "Take the defaults from this settings file of the window.", "FILE");
         add({QStringLiteral("jobs")},
             QStringLiteral("Decoding threads, %1 (one per core).").arg(rangeText(JobsRange)), "N");
@@ -164,23 +198,16 @@ private:
     SheetJob job() const
     {
         SheetJob job = defaults();
-        if (isSet("settings"))
-            applySettingsFile(existingFile("settings"), job);
-
-        const QStringList sources = m_parser.positionalArguments();
-        if (sources.isEmpty())
-            refuse(QStringLiteral("no SOURCE given: name at least one folder or picture file"));
-        for (const QString &source : sources) {
-            const QString path = absolutePath(source);
-            if (pathKind(path) == PathKind::Missing)
-                refuse(QStringLiteral("SOURCE \"%1\" does not exist").arg(source));
-            job.sources.append(path);
+        if (isSet("settings")) {
+            job.settingsPath = existingFile("settings");
+            applySettingsFile(job.settingsPath, job);
         }
-        if (!isSet("output") || value("output").isEmpty())
-            refuse(QStringLiteral("--output (-o) is required: the index picture to write"));
-        job.sheetPath = absolutePath(value("output"));
-        if (pathKind(job.sheetPath) == PathKind::Folder)
-            refuse(QStringLiteral("--output: \"%1\" is a folder").arg(value("output")));
+
+        if (isSet("each-folder"))
+            setEachFolder(job);
+        else
+            setSourcesAndOutputs(job);
+        setExtras(job);
 
         SheetOptions &options = job.options;
         setNumber("width", SpinRanges::Width, options.width);
@@ -233,6 +260,136 @@ private:
         return job;
     }
 
+    void setSourcesAndOutputs(SheetJob &job) const
+    {
+        for (const char *name : {"out-dir", "force", "only"}) {
+            if (isSet(name))
+                refuse(QStringLiteral("--%1 goes with --each-folder").arg(QString::fromLatin1(name)));
+        }
+        const QStringList sources = m_parser.positionalArguments();
+        if (sources.isEmpty())
+            refuse(QStringLiteral("no SOURCE given: name at least one folder or picture file"));
+        for (const QString &source : sources) {
+            const QString path = absolutePath(source);
+            if (pathKind(path) == PathKind::Missing)
+                refuse(QStringLiteral("SOURCE \"%1\" does not exist").arg(source));
+            job.sources.append(path);
+        }
+        if (isSet("pdf")) {
+            job.pdfPath = outputFile("pdf");
+            if (!isSet("output"))
+                return;
+        }
+        if (!isSet("output") || value("output").isEmpty())
+            refuse(QStringLiteral("--output (-o) is required: the index picture to write"));
+        job.sheetPath = outputFile("output");
+    }
+
+    QString outputFile(const char *name) const
+    {
+        if (value(name).isEmpty())
+            refuse(QStringLiteral("--%1 needs a file name").arg(QString::fromLatin1(name)));
+        const QString path = absolutePath(value(name));
+        if (pathKind(path) == PathKind::Folder)
+            refuse(QStringLiteral("--%1: \"%2\" is a folder").arg(QString::fromLatin1(name), value(name)));
+        return path;
+    }
+
+    void setEachFolder(SheetJob &job) const
+    {
+        if (!m_parser.positionalArguments().isEmpty())
+            refuse(QStringLiteral("--each-folder takes the place of SOURCE: \"%1\" is one too many")
+                       .arg(m_parser.positionalArguments().first()));
+        for (const char *name : {"output", "pdf"}) {
+            if (isSet(name))
+                refuse(QStringLiteral("--%1 names one file; with --each-folder the names come from the folders")
+                           .arg(QString::fromLatin1(name)));
+        }
+        EachFolderJob &each = job.eachFolder;
+        each.root = absolutePath(value("each-folder"));
+        if (value("each-folder").isEmpty() || pathKind(each.root) != PathKind::Folder)
+            refuse(QStringLiteral("--each-folder: \"%1\" is not a folder").arg(value("each-folder")));
+        if (!isSet("out-dir") || value("out-dir").isEmpty())
+            refuse(QStringLiteral("--each-folder needs --out-dir: the folder the sheets go to"));
+        each.outDir = absolutePath(value("out-dir"));
+        if (pathKind(each.outDir) == PathKind::File)
+            refuse(QStringLiteral("--out-dir: \"%1\" is a file").arg(value("out-dir")));
+        if (each.outDir == each.root)
+            refuse(QStringLiteral("--out-dir must not be the --each-folder folder itself: its sheets would "
+                                  "become pictures of it"));
+        each.force = isSet("force");
+        each.onlyOne = isSet("only");
+        if (each.onlyOne) {
+            each.only = QDir::cleanPath(value("only"));
+            if (each.only == QLatin1String("."))
+                each.only.clear();
+            if (each.only.startsWith(QLatin1Char('/')) || each.only.startsWith(QLatin1String("..")))
+                refuse(QStringLiteral("--only takes a folder relative to --each-folder, not \"%1\"")
+                           .arg(value("only")));
+        }
+    }
+
+    void setExtras(SheetJob &job) const
+    {
+        ExtraOptions &extras = job.extras;
+        if (isSet("captions"))
+            extras.captions = word("captions", captionKindNamed, "none, name, basename or date");
+        if (isSet("sort"))
+            extras.order = word("sort", scanOrderNamed, "name, name-reversed, date or date-reversed");
+        if (isSet("paging"))
+            extras.paging = true;
+        if (isSet("rows-per-sheet")) {
+            extras.rowsPerSheet = numberIn(QStringLiteral("rows-per-sheet"), value("rows-per-sheet"), RowsRange);
+            extras.paging = extras.paging || extras.rowsPerSheet > 0;
+        }
+        if (isSet("page-size")) {
+            if (!isSet("pdf"))
+                refuse(QStringLiteral("--page-size sets the pages of --pdf, which is not given"));
+            extras.pdf = pageSettings(value("page-size"), extras.pdf);
+        }
+        job.options.captions = extras.captions;
+    }
+
+    template<typename Kind>
+    Kind word(const char *name, std::optional<Kind> (*named)(QStringView), const char *choices) const
+    {
+        const std::optional<Kind> kind = named(value(name));
+        if (!kind)
+            refuse(QStringLiteral("--%1 takes %2, not \"%3\"")
+                       .arg(QString::fromLatin1(name), QString::fromLatin1(choices), value(name)));
+        return *kind;
+    }
+
+    static PdfPageSettings pageSettings(const QString &text, PdfPageSettings settings)
+    {
+        const auto bad = [&text] {
+            refuse(QStringLiteral("--page-size takes a4|letter[,portrait|landscape][,margin=MM] with MM from 0 to "
+                                  "%1, not \"%2\"")
+                       .arg(ExtraRanges::MaxMarginMm)
+                       .arg(text));
+        };
+        const QStringList parts = text.split(QLatin1Char(','));
+        const std::optional<PdfPageSettings::Size> size = pageSizeNamed(parts.first().trimmed());
+        if (!size)
+            bad();
+        settings.size = *size;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QString part = parts.at(i).trimmed();
+            if (const auto orientation = orientationNamed(part)) {
+                settings.orientation = *orientation;
+            } else if (part.startsWith(QLatin1String("margin="))) {
+                bool ok = false;
+                const double margin = part.mid(7).toDouble(&ok);
+                if (!ok || margin < 0 || margin > ExtraRanges::MaxMarginMm)
+                    bad();
+                settings.marginMm = margin;
+            } else {
+                bad();
+            }
+        }
+        return settings;
+    }
+
     // What the window starts with before it reads its settings file.
     static SheetJob defaults()
     {
@@ -250,6 +407,8 @@ private:
         HeaderFontSpec header;
         LoadFont(path, HeaderFontSection, header);
         applyHeaderFont(header, job.options);
+        job.extras = readExtraOptions(path);
+        job.options.captions = job.extras.captions;
     }
 
     static void applyStored(const StoredSettings &stored, SheetJob &job)

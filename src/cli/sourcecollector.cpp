@@ -5,7 +5,7 @@
 #include "paths/localpath.h"
 
 QStringList collectPictureFiles(const QStringList &sources, const QString &extensions, bool subFolders,
-                                const QStringList &outputs, QStringList &leftOut)
+                                const QStringList &outputs, QStringList &leftOut, ScanOrder order)
 {
     QStringList files;
     for (const QString &source : sources) {
@@ -14,7 +14,7 @@ QStringList collectPictureFiles(const QStringList &sources, const QString &exten
                 (outputs.contains(path) ? leftOut : files).append(path);
                 return true;
             };
-            WalkFolder(LocalPath::toNative(source), {extensions, true, subFolders}, found, {});
+            WalkFolder(LocalPath::toNative(source), {extensions, true, subFolders, order}, found, {});
         } else {
             files.append(source);
         }

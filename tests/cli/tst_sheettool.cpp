@@ -6,7 +6,9 @@
 #include "settings/settingkeys.h"
 #include "settings/settingsfile.h"
 #include "testfiles.h"
+#include "toolrun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,59 +21,6 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(SpinRange)
-
-namespace {
-
-struct ToolRun
-{
-    int exitCode = -1;
-    QString errors;
-};
-
-QImage gradient(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
-    return image;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QString pageText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll().mid(2); // after the byte-order mark
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
-}
-
-// The link texts of the page's areas, in order.
-QStringList areaLinks(const QString &page)
-{
-    static const QRegularExpression area(QStringLiteral("<area [^>]*title=\"([^\"]*)\""));
-    QStringList links;
-    for (auto it = area.globalMatch(page); it.hasNext();)
-        links += it.next().captured(1);
-    return links;
-}
-
-QSize jpegSize(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return JpegCodec::readHeader(file.readAll()).size;
-}
-
-} // namespace
 
 class TestSheetTool : public QObject
 {
@@ -100,6 +49,16 @@ private slots:
     void failedWriteKeepsEarlierFiles_data();
     void failedWriteKeepsEarlierFiles();
     void parallelRunsKeepSheetAndPageTogether();
+    void extraOptionsRefused_data();
+    void extraOptionsRefused();
+    void defaultsLeaveSheetAndPageAsTheyWere_data();
+    void defaultsLeaveSheetAndPageAsTheyWere();
+    void pagedRunSplitsIntoWholeRows_data();
+    void pagedRunSplitsIntoWholeRows();
+    void pdfHasOnePagePerSheet_data();
+    void pdfHasOnePagePerSheet();
+    void sortOrders_data();
+    void sortOrders();
 
 private:
     ToolRun runTool(const QStringList &arguments);
@@ -111,20 +70,7 @@ private:
 
 ToolRun TestSheetTool::runTool(const QStringList &arguments)
 {
-    QProcess process;
-    // The tool must find its own way without a display or a chosen platform.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(m_folder.path());
-    process.start(QStringLiteral(PICTOLOOM_SHEET_TOOL), arguments);
-    ToolRun run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runSheetTool(m_folder.path(), arguments);
 }
 
 // A fresh folder per test: 7 JPEGs of different shapes, a PNG, and a sub-folder with one JPEG.
@@ -137,10 +83,10 @@ void TestSheetTool::init()
     QVERIFY(root.mkpath(QStringLiteral("out")));
     const QSize sizes[] = {{400, 300}, {300, 400}, {640, 480}, {200, 200}, {1000, 100}, {320, 240}, {123, 456}};
     for (int i = 0; i < 7; ++i)
-        writeBytes(source() + QStringLiteral("/%1.jpg").arg(i + 1),
-                   JpegCodec::encode(gradient(sizes[i].width(), sizes[i].height()), 90));
+        QVERIFY(writeBytes(source() + QStringLiteral("/%1.jpg").arg(i + 1),
+                           JpegCodec::encode(gradient(sizes[i].width(), sizes[i].height()), 90)));
     QVERIFY(gradient(300, 200).save(source() + QStringLiteral("/picture.png")));
-    writeBytes(source() + QStringLiteral("/sub/deep.jpg"), JpegCodec::encode(gradient(200, 100), 90));
+    QVERIFY(writeBytes(source() + QStringLiteral("/sub/deep.jpg"), JpegCodec::encode(gradient(200, 100), 90)));
 }
 
 void TestSheetTool::exitStatus_data()
@@ -282,7 +228,7 @@ void TestSheetTool::folderInNameOrder()
 
 void TestSheetTool::unreadableFileIsReportedAndDrawn()
 {
-    writeBytes(source() + QStringLiteral("/broken.jpg"), "not a picture");
+    QVERIFY(writeBytes(source() + QStringLiteral("/broken.jpg"), "not a picture"));
     // As the tool names it: absolute, against the real current folder.
     const QString broken = QFileInfo(source()).canonicalFilePath() + QStringLiteral("/broken.jpg");
 
@@ -331,7 +277,7 @@ void TestSheetTool::danglingLinkIsNamed()
 
 void TestSheetTool::earlierSheetInASourceFolderIsLeftOut()
 {
-    writeBytes(source() + QStringLiteral("/broken.jpg"), "not a picture");
+    QVERIFY(writeBytes(source() + QStringLiteral("/broken.jpg"), "not a picture"));
     const QStringList arguments{QStringLiteral("source"), QStringLiteral("-o"), QStringLiteral("source/index.jpg")};
     QCOMPARE(runTool(arguments).exitCode, 0);
     QVERIFY(QFileInfo::exists(source() + QStringLiteral("/index_default.jpg")));
@@ -437,7 +383,9 @@ void TestSheetTool::helpNamesEveryOption()
     for (const char *option : {"--output", "--width", "--cols", "--space", "--sides", "--header", "--header-font",
                                "--background-color", "--background-image", "--quality", "--no-numbers",
                                "--default-image", "--extensions", "--subfolders", "--popup", "--copy-to",
-                               "--resize", "--no-map", "--settings", "--jobs", "--quiet"})
+                               "--resize", "--no-map", "--settings", "--jobs", "--quiet", "--captions", "--sort",
+                               "--rows-per-sheet", "--paging", "--pdf", "--page-size", "--each-folder",
+                               "--out-dir", "--force", "--only"})
         QVERIFY2(help.contains(QString::fromLatin1(option)), option);
 }
 
@@ -516,8 +464,8 @@ void TestSheetTool::failedWriteKeepsEarlierFiles()
         QSKIP("no right to mount a file system of the test's own");
     const QString sheet = out.filePath(QStringLiteral("Sheet.jpg"));
     const QString page = out.filePath(QStringLiteral("Sheet_index.html"));
-    writeBytes(sheet, "earlier sheet");
-    writeBytes(page, "earlier page");
+    QVERIFY(writeBytes(sheet, "earlier sheet"));
+    QVERIFY(writeBytes(page, "earlier page"));
     QVERIFY(readOnly ? out.makeReadOnly() : out.fill());
     const QList<QByteArray> entries = entriesOf(QFile::encodeName(out.path()));
 
@@ -565,6 +513,205 @@ void TestSheetTool::parallelRunsKeepSheetAndPageTogether()
                                 .arg(jpegSize(output(QStringLiteral("s.jpg"))).width())));
         QCOMPARE(entriesOf(QFile::encodeName(output(QString()))), (QList<QByteArray>{"s.jpg", "s_index.html"}));
     }
+}
+
+void TestSheetTool::extraOptionsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QStringList run{"source", "-o", "out/s.jpg"};
+    QTest::newRow("captions word") << QStringList{"--captions", "title"} + run << "--captions takes none, name, basename or date, not \"title\"";
+    QTest::newRow("sort word") << QStringList{"--sort", "size"} + run << "--sort takes name, name-reversed, date or date-reversed";
+    QTest::newRow("rows below") << QStringList{"--rows-per-sheet", "-1"} + run << "--rows-per-sheet takes a whole number from 0 to 1000";
+    QTest::newRow("rows above") << QStringList{"--rows-per-sheet", "1001"} + run << "--rows-per-sheet takes a whole number from 0 to 1000";
+    QTest::newRow("rows not a number") << QStringList{"--rows-per-sheet", "many"} + run << "--rows-per-sheet takes a whole number";
+    QTest::newRow("page size without pdf") << QStringList{"--page-size", "a4"} + run << "--page-size sets the pages of --pdf";
+    QTest::newRow("page size word") << QStringList{"--pdf", "out/s.pdf", "--page-size", "a3"} + run << "--page-size takes a4|letter";
+    QTest::newRow("page size part") << QStringList{"--pdf", "out/s.pdf", "--page-size", "a4,sideways"} + run << "not \"a4,sideways\"";
+    QTest::newRow("margin above") << QStringList{"--pdf", "out/s.pdf", "--page-size", "letter,margin=51"} + run << "with MM from 0 to 50";
+    QTest::newRow("margin below") << QStringList{"--pdf", "out/s.pdf", "--page-size", "letter,margin=-1"} + run << "with MM from 0 to 50";
+    QTest::newRow("pdf is a folder") << QStringList{"--pdf", "out", "source"} << "--pdf: \"out\" is a folder";
+    QTest::newRow("out-dir alone") << QStringList{"--out-dir", "out"} + run << "--out-dir goes with --each-folder";
+    QTest::newRow("force alone") << QStringList{"--force"} + run << "--force goes with --each-folder";
+    QTest::newRow("only alone") << QStringList{"--only", "sub"} + run << "--only goes with --each-folder";
+    QTest::newRow("each folder and a source") << QStringList{"--each-folder", "source", "--out-dir", "out", "source"} << "\"source\" is one too many";
+    QTest::newRow("each folder and output") << QStringList{"--each-folder", "source", "--out-dir", "out", "-o", "out/s.jpg"} << "--output names one file";
+    QTest::newRow("each folder and pdf") << QStringList{"--each-folder", "source", "--out-dir", "out", "--pdf", "out/s.pdf"} << "--pdf names one file";
+    QTest::newRow("each folder without out-dir") << QStringList{"--each-folder", "source"} << "needs --out-dir";
+    QTest::newRow("each folder of a file") << QStringList{"--each-folder", "source/1.jpg", "--out-dir", "out"} << "is not a folder";
+    QTest::newRow("out-dir is the root") << QStringList{"--each-folder", "source", "--out-dir", "source/"} << "must not be the --each-folder folder itself";
+    QTest::newRow("out-dir is a file") << QStringList{"--each-folder", "source", "--out-dir", "source/1.jpg"} << "--out-dir: \"source/1.jpg\" is a file";
+    QTest::newRow("only outside the root") << QStringList{"--each-folder", "source", "--out-dir", "out", "--only", "../x"} << "--only takes a folder relative to --each-folder";
+}
+
+// Every refusal names the option and leaves nothing behind.
+void TestSheetTool::extraOptionsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const QList<QByteArray> before = entriesOf(QFile::encodeName(output(QString())));
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    QCOMPARE(entriesOf(QFile::encodeName(output(QString()))), before);
+}
+
+void TestSheetTool::defaultsLeaveSheetAndPageAsTheyWere_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("settingsFile"); // a settings file without the extra options' section
+
+    QTest::newRow("options at their defaults")
+        << QStringList{"--captions", "none", "--sort", "name", "--rows-per-sheet", "0"} << false;
+    QTest::newRow("paging that needs one sheet") << QStringList{"--paging"} << false;
+    QTest::newRow("a classic settings file") << QStringList() << true;
+}
+
+// Sheet and page are byte for byte those of a run without the new options.
+void TestSheetTool::defaultsLeaveSheetAndPageAsTheyWere()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, settingsFile);
+    if (settingsFile) {
+        const QString settings = m_folder.filePath(QStringLiteral("pictoloom.dat"));
+        writeStoredSettings(settings, StoredSettings());
+        options << QStringLiteral("--settings") << settings;
+    }
+    QVERIFY(QDir().mkpath(output(QStringLiteral("plain"))));
+    QVERIFY(QDir().mkpath(output(QStringLiteral("new"))));
+    const QStringList sources{QStringLiteral("--subfolders"), QStringLiteral("source")};
+
+    QCOMPARE(runTool(sources + QStringList{"-o", "out/plain/s.jpg"}).exitCode, 0);
+    QCOMPARE(runTool(options + sources + QStringList{"-o", "out/new/s.jpg"}).exitCode, 0);
+    for (const char *name : {"s.jpg", "s_index.html"}) {
+        const QByteArray plain = readAll(output(QStringLiteral("plain/") + QLatin1String(name)));
+        QVERIFY(!plain.isEmpty());
+        QVERIFY2(readAll(output(QStringLiteral("new/") + QLatin1String(name))) == plain, name);
+    }
+    QCOMPARE(entriesOf(QFile::encodeName(output(QStringLiteral("new")))),
+             (QList<QByteArray>{"s.jpg", "s_index.html"}));
+}
+
+void TestSheetTool::pagedRunSplitsIntoWholeRows_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<int>>("rows"); // of each sheet
+
+    // Seven files in two columns: four rows, the last with one thumbnail.
+    const QStringList twoColumns{"--width", "400", "--sides", "50", "--cols", "2"};
+    QTest::newRow("exact fit") << twoColumns + QStringList{"--rows-per-sheet", "4"} << QList<int>{4};
+    QTest::newRow("one row over") << twoColumns + QStringList{"--rows-per-sheet", "3"} << QList<int>{3, 1};
+    QTest::newRow("even split") << twoColumns + QStringList{"--rows-per-sheet", "2"} << QList<int>{2, 2};
+    QTest::newRow("a row a sheet") << twoColumns + QStringList{"--rows-per-sheet", "1"} << QList<int>{1, 1, 1, 1};
+    QTest::newRow("paging with no row limit") << twoColumns + QStringList{"--paging"} << QList<int>{4};
+}
+
+// Each sheet has its own page, linked to its neighbours; the areas go on
+// counting the run's files in order.
+void TestSheetTool::pagedRunSplitsIntoWholeRows()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QList<int>, rows);
+
+    QCOMPARE(runTool(options + QStringList{"source", "-o", "out/s.jpg"}).exitCode, 0);
+    QStringList links;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString name = i == 0 ? QStringLiteral("s") : QStringLiteral("s-%1").arg(i + 1);
+        const QString page = pageText(output(name + QStringLiteral("_index.html")));
+        QCOMPARE(jpegSize(output(name + QStringLiteral(".jpg"))), QSize(400, rows.at(i) * 150 + 80));
+        links += areaLinks(page);
+        const bool previous = page.contains(QStringLiteral(">previous</a>"));
+        const bool next = page.contains(QStringLiteral(">next</a>"));
+        QCOMPARE(previous, i > 0);
+        QCOMPARE(next, i + 1 < rows.size());
+        if (previous)
+            QVERIFY(page.contains(QStringLiteral("href=\"%1_index.html\"").arg(i == 1 ? QStringLiteral("s") : QStringLiteral("s-%1").arg(i))));
+        if (next)
+            QVERIFY(page.contains(QStringLiteral("href=\"s-%1_index.html\"").arg(i + 2)));
+    }
+    QVERIFY(!QFileInfo::exists(output(QStringLiteral("s-%1.jpg").arg(rows.size() + 1))));
+    QCOMPARE(links, (QStringList{"../source/1.jpg", "../source/2.jpg", "../source/3.jpg", "../source/4.jpg",
+                                 "../source/5.jpg", "../source/6.jpg", "../source/7.jpg"}));
+}
+
+void TestSheetTool::pdfHasOnePagePerSheet_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QSize>("pageSize"); // in points
+
+    const QStringList twoColumns{"--width", "400", "--sides", "50", "--cols", "2"};
+    QTest::newRow("one sheet, A4") << QStringList() << 1 << QSize(595, 842);
+    QTest::newRow("paged, letter landscape")
+        << twoColumns + QStringList{"--rows-per-sheet", "2", "--page-size", "letter,landscape,margin=5"} << 2
+        << QSize(792, 612);
+    QTest::newRow("a row a page") << twoColumns + QStringList{"--rows-per-sheet", "1"} << 4 << QSize(595, 842);
+}
+
+// Counted from the document's page objects and their media boxes.
+void TestSheetTool::pdfHasOnePagePerSheet()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, pages);
+    QFETCH(QSize, pageSize);
+
+    QCOMPARE(runTool(options + QStringList{"source", "--pdf", "out/s.pdf"}).exitCode, 0);
+    const QByteArray pdf = readAll(output(QStringLiteral("s.pdf")));
+    QVERIFY(pdf.startsWith("%PDF-"));
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    static const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)"));
+    const QString text = QString::fromLatin1(pdf);
+    int found = 0;
+    for (auto it = page.globalMatch(text); it.hasNext(); it.next())
+        ++found;
+    QCOMPARE(found, pages);
+    auto boxes = box.globalMatch(text);
+    QVERIFY(boxes.hasNext());
+    while (boxes.hasNext()) {
+        const QRegularExpressionMatch match = boxes.next();
+        QCOMPARE(QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()).toSize(), pageSize);
+    }
+    // Only the PDF was asked for.
+    QCOMPARE(entriesOf(QFile::encodeName(output(QString()))), QList<QByteArray>{"s.pdf"});
+}
+
+void TestSheetTool::sortOrders_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("names");
+
+    // a2 and b share a date; A1 is a day later, a10 two days.
+    QTest::newRow("name") << "name" << QStringList{"A1", "a2", "a10", "b"};
+    QTest::newRow("name reversed") << "name-reversed" << QStringList{"b", "a10", "a2", "A1"};
+    QTest::newRow("date, equal dates by name") << "date" << QStringList{"a2", "b", "A1", "a10"};
+    QTest::newRow("date reversed") << "date-reversed" << QStringList{"a10", "A1", "b", "a2"};
+}
+
+// Pictures without a date taken are ordered by their modification time.
+void TestSheetTool::sortOrders()
+{
+    QFETCH(QString, order);
+    QFETCH(QStringList, names);
+
+    const QString folder = m_folder.filePath(QStringLiteral("dated"));
+    QVERIFY(QDir().mkpath(folder));
+    const QDateTime day(QDate(2020, 1, 1), QTime(12, 0));
+    const QList<std::pair<const char *, int>> files{{"a10", 2}, {"a2", 0}, {"b", 0}, {"A1", 1}};
+    for (const auto &[name, days] : files) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".jpg");
+        QVERIFY(writeBytes(path, JpegCodec::encode(gradient(40, 30), 90)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(day.addDays(days), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(runTool({QStringLiteral("--sort"), order, QStringLiteral("dated"), QStringLiteral("-o"),
+                      QStringLiteral("out/s.jpg")}).exitCode, 0);
+    QStringList links;
+    for (const QString &name : std::as_const(names))
+        links << QStringLiteral("../dated/") + name + QStringLiteral(".jpg");
+    QCOMPARE(areaLinks(pageText(output(QStringLiteral("s_index.html")))), links);
 }
 
 QTEST_GUILESS_MAIN(TestSheetTool)

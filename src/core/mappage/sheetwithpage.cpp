@@ -12,7 +12,8 @@
 
 namespace MapPage {
 
-QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int quality, const TMapRecs *records)
+QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int quality, const TMapRecs *records,
+                          const PageLinks &links)
 {
     const QString page = pagePath(jpegPath);
     StagedFile sheetFile(jpegPath, JpegCodec::encode(sheet, quality));
@@ -20,7 +21,7 @@ QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int qual
     std::exception_ptr pageFailure;
     if (records) {
         try {
-            pageFile.emplace(page, pageBytes(jpegPath, sheet.width(), *records));
+            pageFile.emplace(page, pageBytes(jpegPath, sheet.width(), *records, links));
         } catch (...) {
             pageFailure = std::current_exception();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compose/maprec.h"
+#include "mappage/mappage.h"
 
 #include <QImage>
 #include <QString>
@@ -14,6 +15,8 @@ namespace MapPage {
 // take turns and a sheet and its page always come from the same save.
 // When the page cannot be written, the sheet still is, and the page's
 // PictoloomError is thrown after it. Returns the page's path, empty without records.
-QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int quality, const TMapRecs *records);
+// links: the neighbouring sheets' pages of a paged run (none: the classic page).
+QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int quality, const TMapRecs *records,
+                          const PageLinks &links = {});
 
 } // namespace MapPage

@@ -1,0 +1,106 @@
+#include "eachfolder.h"
+
+#include "error.h"
+#include "folderindexpage.h"
+#include "foldertree.h"
+#include "mappage/mappage.h"
+#include "paths/atomicfile.h"
+#include "paths/fileprobe.h"
+#include "paths/pathrules.h"
+#include "picture/jpegcodec.h"
+#include "runstamp.h"
+#include "sheetdriver.h"
+#include "sheetrun.h"
+#include "toolmessage.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+using namespace SheetDriver;
+
+namespace {
+
+const QString ThumbnailFolder = QStringLiteral("thumbnails");
+
+QString thumbnailPath(const QString &outDir, const QString &name)
+{
+    return outDir + QLatin1Char('/') + ThumbnailFolder + QLatin1Char('/') + name + QStringLiteral(".jpg");
+}
+
+// The first thumbnail of a sheet, cut out of it for the index page.
+void keepFirstThumbnail(const QImage &sheet, const TMapRecs &records, const QString &path)
+{
+    if (records.isEmpty())
+        return;
+    const TMapRec &first = records.first();
+    JpegCodec::writeFile(sheet.copy(first.Left, first.Top, first.Width, first.Height), 90, path);
+}
+
+// Up to date: the sheet, its page and its thumbnail are there, and the sheet
+// is newer than everything it was made from.
+bool upToDate(const TreeFolder &folder, const QString &sheetPath, const SheetJob &job, FileTime settingsTime)
+{
+    const FileTime sheetTime = modificationTime(sheetPath);
+    if (!sheetTime.exists)
+        return false;
+    if (job.writeMap && !modificationTime(MapPage::pagePath(sheetPath)).exists)
+        return false;
+    if (!modificationTime(thumbnailPath(job.eachFolder.outDir, folder.name)).exists)
+        return false;
+    if (!(settingsTime < sheetTime) || !(modificationTime(folder.path) < sheetTime))
+        return false;
+    return std::all_of(folder.files.cbegin(), folder.files.cend(),
+                       [&](const QString &file) { return modificationTime(file) < sheetTime; });
+}
+
+void ensureFolder(const QString &path)
+{
+    if (pathKind(path) == PathKind::Folder)
+        return;
+    if (!QDir().mkpath(path) || pathKind(path) != PathKind::Folder)
+        throw cannotCreate(path, QStringLiteral("The folder cannot be made."));
+}
+
+// One folder's sheet, as a classic run of that folder would make it.
+int redo(const TreeFolder &folder, const SheetJob &job)
+{
+    SheetJob one = job;
+    one.sources = {folder.path};
+    one.subFolders = false;
+    one.sheetPath = job.eachFolder.outDir + QLatin1Char('/') + folder.name + QStringLiteral(".jpg");
+    const QString thumbnail = thumbnailPath(job.eachFolder.outDir, folder.name);
+    return runSheetJob(one, [&thumbnail](const QImage &sheet, const TMapRecs &records) {
+        keepFirstThumbnail(sheet, records, thumbnail);
+    });
+}
+
+} // namespace
+
+int runEachFolder(const SheetJob &job)
+{
+    const EachFolderJob &each = job.eachFolder;
+    ensureFolder(each.outDir);
+    ensureFolder(each.outDir + QLatin1Char('/') + ThumbnailFolder);
+    const FileTime settingsTime = settingsChanged(job);
+
+    const QList<TreeFolder> folders = foldersWithPictures(each.root, job.extensions, each.outDir);
+    int status = Success;
+    for (const TreeFolder &folder : folders) {
+        if (each.onlyOne && folder.relative != each.only)
+            continue;
+        const QString sheetPath = each.outDir + QLatin1Char('/') + folder.name + QStringLiteral(".jpg");
+        if (!each.force && upToDate(folder, sheetPath, job, settingsTime))
+            continue;
+        try {
+            if (redo(folder, job) != Success)
+                status = Failure;
+        } catch (const PictoloomError &error) {
+            printToolError(QStringLiteral("%1: %2").arg(folder.path, error.message()));
+            status = Failure;
+        }
+    }
+    if (!each.onlyOne)
+        writeFolderIndex(each.outDir, PathRules::fileNamePart(each.root), folders, job.writeMap);
+    return status;
+}
