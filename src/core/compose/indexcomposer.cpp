@@ -184,6 +184,7 @@ private:
         record.Width = t.width();
         record.Height = t.height();
         record.FileName = used;
+        record.AutoPopup = settings.autoDisplay;
         if (settings.autoDisplay) {
             // Without a picture there is no pop-up size: the run ends, saying why.
             if (!linkedSize.isValid())

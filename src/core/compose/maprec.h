@@ -16,6 +16,9 @@ struct TMapRec
     QString FileName;
     int32_t PopupWidth = 0;
     int32_t PopupHeight = 0;
+    // The pop-up size follows the linked picture's size (plus 20) rather than
+    // fixed settings, so a page that links another rendering of it resizes it.
+    bool AutoPopup = false;
 
     friend bool operator==(const TMapRec &, const TMapRec &) = default;
 };

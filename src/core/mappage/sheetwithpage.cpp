@@ -1,6 +1,7 @@
 #include "mappage/sheetwithpage.h"
 
 #include "mappage/mappage.h"
+#include "mappage/renderings.h"
 #include "paths/atomicfile.h"
 #include "paths/folderlock.h"
 #include "paths/localpath.h"
@@ -21,7 +22,7 @@ QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int qual
     std::exception_ptr pageFailure;
     if (records) {
         try {
-            pageFile.emplace(page, pageBytes(jpegPath, sheet.width(), *records, links));
+            pageFile.emplace(page, pageBytes(jpegPath, sheet.width(), linkRenderings(jpegPath, *records), links));
         } catch (...) {
             pageFailure = std::current_exception();
         }

@@ -9,10 +9,12 @@
 namespace MapPage {
 
 // What SAVE writes: the sheet as a JPEG at jpegPath and, given records, its
-// image-map page beside it (see MakeMapFile). Both are written in full before
-// either replaces what is there; then the two are put in place while holding a
-// lock on the page's folder, so that saves of the same sheet running at once
-// take turns and a sheet and its page always come from the same save.
+// image-map page beside it (see MakeMapFile), whose areas open JPEG renderings
+// of the pictures a browser would not show (see linkRenderings; written first).
+// The sheet and the page are written in full before either replaces what is
+// there; then the two are put in place while holding a lock on the page's
+// folder, so that saves of the same sheet running at once take turns and a
+// sheet and its page always come from the same save.
 // When the page cannot be written, the sheet still is, and the page's
 // PictoloomError is thrown after it. Returns the page's path, empty without records.
 // links: the neighbouring sheets' pages of a paged run (none: the classic page).
