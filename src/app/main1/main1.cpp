@@ -1,6 +1,7 @@
 #include "main1/main1.h"
 
 #include "ListFiles/listfiles.h"
+#include "main1/lastrun.h"
 #include "program/errorreport.h"
 #include "widgets/clickablelineedit.h"
 #include "widgets/colorswatch.h"
@@ -106,6 +107,7 @@ void TForm1::WireHandlers()
     bind(TntButton10, &QPushButton::clicked, &TForm1::TntButton10Click);
     bind(BrowseBtn, &QPushButton::clicked, &TForm1::BrowseBtnClick);
     bind(TntImage1, &ImageView::doubleClicked, &TForm1::TntImage1DblClick);
+    bind(OptionsBtn, &QPushButton::clicked, &TForm1::OptionsBtnClick);
 
     bind(TntButton4, &QPushButton::clicked, &TForm1::TntButton4Click);
     bind(TntButton7, &QPushButton::clicked, &TForm1::TntButton7Click);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compose/extraoptions.h"
 #include "compose/maprec.h"
 #include "widgets/clickablelineedit.h"
 #include "widgets/colorswatch.h"
@@ -12,8 +13,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 struct ComposeCallbacks;
+struct LastRun;
 struct SheetOptions;
 struct ThumbnailSettings;
 class HintTracker;
@@ -120,6 +123,7 @@ public:
     QPushButton *TntButton8 = nullptr;
     QPushButton *TntButton10 = nullptr;
     QPushButton *TntButton9 = nullptr;
+    QPushButton *OptionsBtn = nullptr;
 
     // Never shown: its font is the header font, and its palette's WindowText the
     // header colour (a QFont carries no colour).
@@ -132,6 +136,10 @@ public:
 
     QString SettingsPath;
     bool StopRequested = false;
+
+    // Captions, scan order, paging and the PDF; all off until changed in the
+    // Options dialog, and stored with the other settings.
+    ExtraOptions Extras;
 
     // Start-up and shut-down.
     void TntFormCreate();
@@ -189,6 +197,7 @@ public:
     void TntButton10Click();
     void BrowseBtnClick();
     void TntImage1DblClick();
+    void OptionsBtnClick();
 
     // Settings file.
     void LoadSettings();
@@ -231,7 +240,14 @@ private:
     SheetOptions SheetOptionsFromControls() const;
     ThumbnailSettings ThumbnailSettingsFromControls() const;
     ComposeCallbacks WindowCallbacks();
+    void ComposePaged(const QStringList &snapshot, const SheetOptions &options);
     bool FRunInProgress = false;
+    // Set together with the preview by every GO that shows a sheet.
+    std::unique_ptr<LastRun> FLastRun;
+
+    // SAVE's outputs: the sheets with their pages, or all sheets as one PDF.
+    void SaveSheets(const QString &jpegPath, const QImage &firstSheet);
+    void SavePdf(const QString &pdfPath, const QImage &firstSheet);
 
     HintTracker *FHints = nullptr;
     PictureFileDialog *FOpenPicture = nullptr;

@@ -2,6 +2,8 @@
 #include "main1/main1.h"
 
 #include "compose/indexcomposer.h"
+#include "compose/sheetpaging.h"
+#include "main1/lastrun.h"
 #include "program/errorreport.h"
 
 #include <QCheckBox>
@@ -59,7 +61,8 @@ void TForm1::GoBtnClick()
     // The run works on the list as it is now; entries added meanwhile wait for
     // the next GO.
     const QStringList snapshot = files->paths();
-    const QString refusal = SheetRefusal(options, int(snapshot.size()));
+    const QString refusal = Extras.paging ? PagedRefusal(options, Extras, int(snapshot.size()))
+                                          : SheetRefusal(options, int(snapshot.size()));
     if (!refusal.isEmpty()) {
         ShowMessage(refusal);
         return;
@@ -68,14 +71,55 @@ void TForm1::GoBtnClick()
     ProgressBar1->setMaximum(int(snapshot.size()));
     ProgressBar1->setValue(int(snapshot.size()));
     StopRequested = false;
+    if (Extras.paging) {
+        ComposePaged(snapshot, options);
+        return;
+    }
     ComposeResult result;
     {
         const RunGuard guard(GoBtn, FRunInProgress);
         result = ComposeIndex(snapshot, options, MapRecs, WindowCallbacks());
     }
     // Without a stop the sheet is shown, also the part drawn before an error.
-    if (!result.sheet.isNull())
+    if (!result.sheet.isNull()) {
         TntImage1->setImage(result.sheet);
+        FLastRun = std::make_unique<LastRun>();
+        FLastRun->files = snapshot;
+        FLastRun->options = options;
+        FLastRun->slices = {SheetSlice{0, int(snapshot.size())}};
+    }
+    if (!result.error.isEmpty())
+        throw PictoloomError(result.error);
+}
+
+void TForm1::ComposePaged(const QStringList &snapshot, const SheetOptions &options)
+{
+    auto run = std::make_unique<LastRun>();
+    run->files = snapshot;
+    run->options = options;
+    // The preview keeps the first sheet; the others wait on disk for SAVE.
+    QImage first;
+    TMapRecs firstRecords;
+    const SheetSink keep = [&](const PagedSheet &paged) {
+        run->slices.append(paged.slice);
+        if (paged.index == 0) {
+            first = paged.sheet;
+            firstRecords = paged.records;
+        } else {
+            run->laterSheets.add(paged.sheet, paged.records);
+        }
+    };
+    PagedResult result;
+    {
+        const RunGuard guard(GoBtn, FRunInProgress);
+        result = ComposeSheets(snapshot, options, Extras, WindowCallbacks(), keep);
+    }
+    if (!result.stopped && !first.isNull()) {
+        MapRecs = firstRecords;
+        TntImage1->setImage(first);
+        FLastRun = std::move(run);
+        Bottom->showMessage(QStringLiteral("Sheet 1 of %1").arg(FLastRun->sheets()));
+    }
     if (!result.error.isEmpty())
         throw PictoloomError(result.error);
 }
@@ -118,6 +162,7 @@ SheetOptions TForm1::SheetOptionsFromControls() const
     options.backColor = BackColor->color();
     options.windowFont = font();
     options.defaultImage = DefaultPic->text();
+    options.captions = Extras.captions;
     return options;
 }
 

@@ -45,7 +45,7 @@ void TForm1::StartScan(const QString &folder, std::function<void()> then)
             RunHandler(then);
     };
     try {
-        new tListFiles(folder, target, extensions, true, Subs->isChecked(), endNotice);
+        new tListFiles(folder, target, extensions, true, Subs->isChecked(), endNotice, Extras.order);
     } catch (...) {
         ScanFinished();
         throw;

@@ -338,6 +338,8 @@ void TForm1::BuildPreviewPane()
                          QStringLiteral("Open current showing image in system default viewer"));
     TntButton9 = button(TntPanel6, "TntButton9", {319, 5, 99, 22}, QStringLiteral("Copy image"),
                         QStringLiteral("Copy current showing image to clipboard"));
+    OptionsBtn = button(TntPanel6, "OptionsBtn", {423, 5, 99, 22}, QStringLiteral("Options..."),
+                        QStringLiteral("Captions, order of added files, sheets in pages and PDF"));
 }
 
 void TForm1::SetFocusOrder()
@@ -349,7 +351,7 @@ void TForm1::SetFocusOrder()
         Header, TntButton6, UseBack, AddNumbers, Browser, AutoDisplay,
         files,
         TntButton4, TntButton5, TntButton7,
-        TntButton8, TntButton9, BrowseBtn, TntButton10,
+        TntButton8, TntButton9, BrowseBtn, TntButton10, OptionsBtn,
         TntScrollBox1,
     };
     for (qsizetype i = 1; i < order.size(); ++i)

@@ -1,8 +1,11 @@
 // SAVE: the JPEG file and the image-map page.
 #include "main1/main1.h"
 
+#include "compose/sheetpaging.h"
+#include "main1/lastrun.h"
 #include "mappage/mappage.h"
 #include "mappage/sheetwithpage.h"
+#include "pdf/sheetpdf.h"
 #include "picture/pictureregistry.h"
 #include "program/delay.h"
 #include "widgets/modal.h"
@@ -15,6 +18,17 @@
 #include <QSpinBox>
 #include <QUrl>
 
+namespace {
+
+const QString PdfFilter = QStringLiteral("PDF document (*.pdf)");
+
+bool isPdfName(const QString &path)
+{
+    return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QString TForm1::ChooseSavePath(const QString &filter, const QString &firstFolder)
 {
     if (!SPD) {
@@ -24,8 +38,13 @@ QString TForm1::ChooseSavePath(const QString &filter, const QString &firstFolder
         SPD->setFileMode(QFileDialog::AnyFile);
         SPD->setDefaultSuffix(QStringLiteral("jpg"));
         SPD->setOption(QFileDialog::DontConfirmOverwrite);
+        // A name typed without extension takes the one of the chosen entry.
+        connect(SPD, &QFileDialog::filterSelected, SPD, [this](const QString &chosen) {
+            SPD->setDefaultSuffix(chosen == PdfFilter ? QStringLiteral("pdf") : QStringLiteral("jpg"));
+        });
     }
     SPD->setNameFilters(filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts));
+    SPD->setDefaultSuffix(QStringLiteral("jpg"));
     if (!firstFolder.isEmpty())
         SPD->setDirectory(firstFolder);
     if (Modal::exec(*SPD) != QDialog::Accepted)
@@ -38,8 +57,13 @@ void TForm1::SaveBtnClick()
     // During a run the map records are half rewritten and do not match the sheet.
     if (TntImage1->isEmpty() || ComposeRunning())
         return;
-    const QString jpegPath = ChooseSavePath(
-        PictureRegistry::jpegDialogFilter(), CopyFiles->isChecked() ? SaveFolder->text() : Folder->text());
+    // The PDF is offered only once the Options dialog asks for it, so that a
+    // name ending in ".pdf" otherwise gets the JPEG it always got.
+    const bool offerPdf = Extras.saveOffersPdf;
+    QString filter = PictureRegistry::jpegDialogFilter();
+    if (offerPdf)
+        filter += QStringLiteral(";;") + PdfFilter;
+    const QString jpegPath = ChooseSavePath(filter, CopyFiles->isChecked() ? SaveFolder->text() : Folder->text());
     if (jpegPath.isEmpty())
         return;
 
@@ -49,9 +73,46 @@ void TForm1::SaveBtnClick()
     const QImage sheet = TntImage1->image();
     if (sheet.isNull())
         return;
-    MapPage::SaveSheetWithPage(jpegPath, sheet, Quality->value(), SaveMap->isChecked() ? &MapRecs : nullptr);
+    if (offerPdf && isPdfName(jpegPath)) {
+        SavePdf(jpegPath, sheet);
+        return;
+    }
+    SaveSheets(jpegPath, sheet);
     if (SaveMap->isChecked())
         MakeMapFile(jpegPath);
+}
+
+void TForm1::SaveSheets(const QString &jpegPath, const QImage &firstSheet)
+{
+    const bool pages = SaveMap->isChecked();
+    const int sheets = FLastRun ? FLastRun->sheets() : 1;
+    const auto linksOf = [&](int index) {
+        MapPage::PageLinks links;
+        if (index > 0)
+            links.previous = MapPage::pagePath(SheetPath(jpegPath, index - 1));
+        if (index + 1 < sheets)
+            links.next = MapPage::pagePath(SheetPath(jpegPath, index + 1));
+        return links;
+    };
+    MapPage::SaveSheetWithPage(jpegPath, firstSheet, Quality->value(), pages ? &MapRecs : nullptr, linksOf(0));
+    for (int index = 1; index < sheets; ++index) {
+        const SheetSpool &later = FLastRun->laterSheets;
+        MapPage::SaveSheetWithPage(SheetPath(jpegPath, index), later.sheet(index - 1), Quality->value(),
+                                   pages ? &later.records(index - 1) : nullptr, linksOf(index));
+    }
+}
+
+void TForm1::SavePdf(const QString &pdfPath, const QImage &firstSheet)
+{
+    SheetPdf pdf(pdfPath, Extras.pdf);
+    const LastRun *run = FLastRun.get();
+    const auto captionsOf = [run](int index) {
+        return run ? CaptionsFor(run->files, run->options, run->slices.at(index)) : SheetCaptions();
+    };
+    pdf.addSheet(firstSheet, captionsOf(0));
+    for (int index = 1; run && index < run->sheets(); ++index)
+        pdf.addSheet(run->laterSheets.sheet(index - 1), captionsOf(index));
+    pdf.finish();
 }
 
 void TForm1::MakeMapFile(const QString &jpegPath)

@@ -3,6 +3,7 @@
 
 #include "error.h"
 #include "program/errorreport.h"
+#include "settings/extrasettings.h"
 #include "settings/headerfont.h"
 #include "settings/settingsfile.h"
 #include "settings/storedcolor.h"
@@ -81,6 +82,7 @@ void TForm1::LoadSettings()
     PopHeight->setValue(s.popHeight);
     UseBack->setChecked(s.useBack); // its toggled signal runs the enabling rule
     AddNumbers->setChecked(s.numbers);
+    Extras = readExtraOptions(SettingsPath);
 
     // The label starts in the window's text colour, which the file stores as
     // the system colour rather than as today's shade of it.
@@ -97,6 +99,7 @@ void TForm1::LoadSettings()
 void TForm1::SaveSettings()
 {
     writeStoredSettings(SettingsPath, settingsFrom(*this));
+    writeExtraOptions(SettingsPath, Extras);
 }
 
 void TForm1::SaveHeaderFont()
