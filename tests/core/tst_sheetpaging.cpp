@@ -1,7 +1,9 @@
 #include "compose/sheetlayout.h"
 #include "compose/sheetpaging.h"
 #include "error.h"
+#include "mappage/pagedsave.h"
 #include "samplepictures.h"
+#include "testfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -312,6 +314,52 @@ private slots:
         }
         options.captions = CaptionKind::None;
         QVERIFY(CaptionsFor(run, options, second.slice).isEmpty());
+    }
+
+    // Where each sheet of a run goes, and which neighbours its page links;
+    // the only sheet of a run gets the classic page.
+    void savedSheet_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("jpeg");
+        QTest::addColumn<QString>("previous"); // page names; empty: no link
+        QTest::addColumn<QString>("next");
+
+        QTest::newRow("only sheet") << 0 << 1 << "Sheet.jpg" << "" << "";
+        QTest::newRow("first of three") << 0 << 3 << "Sheet.jpg" << "" << "Sheet-2_index.html";
+        QTest::newRow("middle of three") << 1 << 3 << "Sheet-2.jpg" << "Sheet_index.html" << "Sheet-3_index.html";
+        QTest::newRow("last of three") << 2 << 3 << "Sheet-3.jpg" << "Sheet-2_index.html" << "";
+    }
+
+    void savedSheet()
+    {
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(QString, jpeg);
+        QFETCH(QString, previous);
+        QFETCH(QString, next);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        PagedSheet sheet;
+        sheet.index = index;
+        sheet.count = count;
+        sheet.sheet = QImage(200, 100, QImage::Format_RGB32);
+        sheet.sheet.fill(Qt::white);
+        sheet.records = {TMapRec{5, 5, 90, 90, m_pictures.first(), 820, 620}};
+
+        const QString page = MapPage::SavePagedSheet(dir.filePath(QStringLiteral("Sheet.jpg")), sheet, 80, true);
+        const QString jpegPath = dir.filePath(jpeg);
+        QVERIFY(QFile::exists(jpegPath));
+        QCOMPARE(page, MapPage::pagePath(jpegPath));
+        MapPage::PageLinks links;
+        if (!previous.isEmpty())
+            links.previous = dir.filePath(previous);
+        if (!next.isEmpty())
+            links.next = dir.filePath(next);
+        QCOMPARE(readAll(page), MapPage::pageBytes(jpegPath, 200, sheet.records, links));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 };
 

@@ -12,3 +12,15 @@ dump_dom() {
         exit 1
     fi
 }
+
+# start_browser_check sets $browser (Chromium, or $CHROMIUM when set) and $work
+# (a folder removed when the check ends), and skips the check without Chromium.
+start_browser_check() {
+    browser=${CHROMIUM:-/usr/bin/chromium}
+    if [ ! -x "$browser" ]; then
+        echo "skipped: no Chromium at $browser"
+        exit 0
+    fi
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+}

@@ -6,15 +6,7 @@ set -euo pipefail
 . "$(dirname "$0")/chromium.sh"
 
 probe_tool=${1:?usage: page_in_browser.sh <write_test_page executable>}
-browser=${CHROMIUM:-/usr/bin/chromium}
-
-if [ ! -x "$browser" ]; then
-    echo "skipped: no Chromium at $browser"
-    exit 0
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+start_browser_check
 
 url=$("$probe_tool" write "$work/site")
 
