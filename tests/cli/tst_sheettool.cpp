@@ -3,6 +3,7 @@
 #include "nameorder.h"
 #include "picture/jpegcodec.h"
 #include "restrictedfolder.h"
+#include "settings/extrasettings.h"
 #include "settings/settingkeys.h"
 #include "settings/settingsfile.h"
 #include "testfiles.h"
@@ -43,6 +44,7 @@ private slots:
     void outputNeverReplacesASource();
     void popupSizeAndCopies();
     void settingsFileGivesTheDefaults();
+    void settingsFileGivesTheExtras();
     void helpNamesEveryOption();
     void rangesAreTheWindows_data();
     void rangesAreTheWindows();
@@ -373,6 +375,28 @@ void TestSheetTool::settingsFileGivesTheDefaults()
     QVERIFY(!QFileInfo::exists(m_folder.filePath(QStringLiteral("none.dat"))));
 }
 
+// The window's extra options come from their own section; the command line still wins.
+void TestSheetTool::settingsFileGivesTheExtras()
+{
+    const QString settings = m_folder.filePath(QStringLiteral("pictoloom.dat"));
+    writeStoredSettings(settings, StoredSettings());
+    ExtraOptions extras;
+    extras.paging = true;
+    extras.rowsPerSheet = 1;
+    extras.order = ScanOrder::NameReversed;
+    writeExtraOptions(settings, extras);
+    const QStringList run{"--settings", settings, "--cols", "4", "source", "-o", "out/s.jpg"};
+
+    QCOMPARE(runTool(run).exitCode, 0);
+    QCOMPARE(areaLinks(pageText(output(QStringLiteral("s_index.html")))),
+             (QStringList{"../source/7.jpg", "../source/6.jpg", "../source/5.jpg", "../source/4.jpg"}));
+    QVERIFY(QFileInfo::exists(output(QStringLiteral("s-2.jpg"))));
+
+    QCOMPARE(runTool(QStringList{"--rows-per-sheet", "2", "--sort", "name"} + run).exitCode, 0);
+    QCOMPARE(areaLinks(pageText(output(QStringLiteral("s_index.html")))).size(), 7);
+    QCOMPARE(areaLinks(pageText(output(QStringLiteral("s_index.html")))).first(), QStringLiteral("../source/1.jpg"));
+}
+
 void TestSheetTool::helpNamesEveryOption()
 {
     QProcess process;
@@ -408,6 +432,8 @@ void TestSheetTool::rangesAreTheWindows_data()
     row("popup width", "popup", {"--popup", "%1x600"}, SpinRanges::PopWidth, false);
     row("popup height", "popup", {"--popup", "800x%1"}, SpinRanges::PopHeight, false);
     row("resize", "resize", {"--copy-to", "out", "--resize", "%1"}, SpinRanges::ImageSize, false);
+    row("rows per sheet", "rows-per-sheet", {"--rows-per-sheet", "%1"}, SpinRange{0, ExtraRanges::MaxRowsPerSheet, 0},
+        false);
 }
 
 // The help and the checks name the window's ranges, and its defaults where the
