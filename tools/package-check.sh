@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build folder and checks it: its contents, that
-# apt can satisfy its dependencies on this system, and that it unpacks into a
-# scratch root with both programs runnable from there.
+# apt can satisfy its dependencies on this system, lintian, and that it unpacks
+# into a scratch root with both programs runnable from there.
+# tools/chroot-install-check.sh goes further: an install on a fresh Debian 12.
 # Usage: tools/package-check.sh [BUILD_DIR]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -11,6 +12,10 @@ echo "package: $deb"
 dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Depends|Recommends):'
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v '/$'
 apt-get install --simulate --no-install-recommends "$deb" > /dev/null
+# Debian's own package checker: errors and warnings fail the check. Its notes
+# are listed: hardening flags the build type leaves out, the readme kept with
+# the program's data where "?" finds it, and a file type's name as written.
+lintian --fail-on error,warning --display-info "$deb" 2>/dev/null
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb --extract "$deb" "$root"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a scratch prefix and checks what a desktop finds there:
 # both programs, the launcher and the software-centre entry (each passing its
-# validator), the icon in every size, the man page and the readme.
+# validator), the icon in every size, the compressed man pages, the copyright
+# notice and the readme.
 # Usage: check_install.sh BUILD_DIR
 set -eu
 build=$1
@@ -20,8 +21,13 @@ need share/icons/hicolor/scalable/apps/$id.svg
 for size in 16 24 32 48 64 128 256; do
     need share/icons/hicolor/${size}x${size}/apps/$id.png
 done
-need share/man/man1/pictoloom-sheet.1
-need share/man/man1/pictoloom.1
+for page in pictoloom pictoloom-sheet; do
+    need share/man/man1/$page.1.gz
+    # man reads it only when it is gzip data holding the page.
+    gzip -dc "$prefix/share/man/man1/$page.1.gz" 2>/dev/null | grep -q '^\.TH' \
+        || { echo "not a compressed man page: $page.1.gz"; status=1; }
+done
+need share/doc/pictoloom/copyright
 need share/pictoloom/pictoloom.rtf
 need share/pictoloom/pictoloom.html
 
