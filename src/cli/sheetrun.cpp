@@ -4,6 +4,7 @@
 #include "compose/sheetpaging.h"
 #include "error.h"
 #include "mappage/mappage.h"
+#include "mappage/pagedsave.h"
 #include "mappage/sheetwithpage.h"
 #include "outputguard.h"
 #include "paths/fileprobe.h"
@@ -117,12 +118,8 @@ int writeSheets(const QStringList &files, const SheetJob &job, const ComposeCall
         TMapRecs records = paged.records;
         if (job.writeMap && placeholder)
             placeholder->keepFor(job.sheetPath, records);
-        MapPage::PageLinks links;
-        if (paged.index > 0)
-            links.previous = MapPage::pagePath(SheetPath(job.sheetPath, paged.index - 1));
-        if (paged.index + 1 < paged.count)
-            links.next = MapPage::pagePath(SheetPath(job.sheetPath, paged.index + 1));
-        MapPage::SaveSheetWithPage(sheetPath, paged.sheet, job.quality, job.writeMap ? &records : nullptr, links);
+        MapPage::SaveSheetWithPage(sheetPath, paged.sheet, job.quality, job.writeMap ? &records : nullptr,
+                                   MapPage::NeighbourPages(job.sheetPath, paged.index, paged.count));
     };
     const PagedResult result = ComposeSheets(files, job.options, job.extras, callbacks, sink);
     progress.finish();
