@@ -4,6 +4,7 @@
 #include "compose/sheetpaging.h"
 #include "main1/lastrun.h"
 #include "mappage/mappage.h"
+#include "mappage/pagedsave.h"
 #include "mappage/sheetwithpage.h"
 #include "pdf/sheetpdf.h"
 #include "picture/pictureregistry.h"
@@ -86,19 +87,13 @@ void TForm1::SaveSheets(const QString &jpegPath, const QImage &firstSheet)
 {
     const bool pages = SaveMap->isChecked();
     const int sheets = FLastRun ? FLastRun->sheets() : 1;
-    const auto linksOf = [&](int index) {
-        MapPage::PageLinks links;
-        if (index > 0)
-            links.previous = MapPage::pagePath(SheetPath(jpegPath, index - 1));
-        if (index + 1 < sheets)
-            links.next = MapPage::pagePath(SheetPath(jpegPath, index + 1));
-        return links;
-    };
-    MapPage::SaveSheetWithPage(jpegPath, firstSheet, Quality->value(), pages ? &MapRecs : nullptr, linksOf(0));
+    MapPage::SaveSheetWithPage(jpegPath, firstSheet, Quality->value(), pages ? &MapRecs : nullptr,
+                               MapPage::NeighbourPages(jpegPath, 0, sheets));
     for (int index = 1; index < sheets; ++index) {
         const SheetSpool &later = FLastRun->laterSheets;
         MapPage::SaveSheetWithPage(SheetPath(jpegPath, index), later.sheet(index - 1), Quality->value(),
-                                   pages ? &later.records(index - 1) : nullptr, linksOf(index));
+                                   pages ? &later.records(index - 1) : nullptr,
+                                   MapPage::NeighbourPages(jpegPath, index, sheets));
     }
 }
 
