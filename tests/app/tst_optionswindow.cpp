@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -323,6 +324,29 @@ private slots:
             QCOMPARE(secondPage.contains("run-3_index.html"), sheets > 2);
             QCOMPARE(QImage(folder + "/run-2.jpg").width(), 1500);
         }
+    }
+
+    // A stopped run leaves the sheets of the run before it, all of which SAVE still writes.
+    void stoppedPagedRunKeepsTheEarlierSheets()
+    {
+        addPhotos(20);
+        chooseOptions(with([](auto &o) {
+            o.paging = true;
+            o.rowsPerSheet = 1;
+        }));
+        go();
+        const QImage earlier = m_window->TntImage1->image();
+        const TMapRecs earlierRecords = MapRecs;
+        chooseOptions(with([](auto &o) { o.paging = true; }));
+        QTimer::singleShot(0, this, [this] { go(); });
+        go();
+        QCOMPARE(m_messages, QStringList{"Operation aborted"});
+        QCOMPARE(m_window->TntImage1->image(), earlier);
+        QCOMPARE(MapRecs.size(), earlierRecords.size());
+        QVERIFY(QDir().mkpath(path("stopped")));
+        save(path("stopped/run.jpg"));
+        QVERIFY(QFileInfo::exists(path("stopped/run-3.jpg")));
+        QVERIFY(!QFileInfo::exists(path("stopped/run-4.jpg")));
     }
 
     // With one sheet, paging changes no byte of the sheet or its page.
