@@ -494,11 +494,14 @@ private slots:
         const bool source = button == QLatin1String("TntButton1");
         QDir().mkpath(path("photos"));
         QStringList captions;
+        bool qtDialogForced = false;
         m_answer = [&](QDialog &dialog) {
             auto *picker = qobject_cast<QFileDialog *>(&dialog);
             if (!picker)
                 return int(QDialog::Rejected);
             captions << picker->windowTitle();
+            // A folder needs no preview: the desktop's own dialog may be used.
+            qtDialogForced = picker->testOption(QFileDialog::DontUseNativeDialog);
             if (!confirm)
                 return int(QDialog::Rejected);
             picker->setDirectory(path("photos"));
@@ -515,6 +518,7 @@ private slots:
         QTest::mouseClick(m_window->findChild<QPushButton *>(button), Qt::LeftButton);
 
         QCOMPARE(captions, QStringList{"Select source folder"});
+        QVERIFY(!qtDialogForced);
         const QString chosen = confirm ? path("photos") + "/" : QString();
         QCOMPARE((source ? m_window->Folder : m_window->SaveFolder)->text(), chosen);
         QCOMPARE((source ? m_window->SaveFolder : m_window->Folder)->text(), QString("/before"));

@@ -59,8 +59,8 @@ QString ScanExtensionList(const QString &typed)
 
 QString PickFolder(QWidget *parent)
 {
+    // The desktop's own folder dialog (portal or platform theme) where there is one.
     QFileDialog dialog(parent, QStringLiteral("Select source folder"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

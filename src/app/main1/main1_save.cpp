@@ -39,6 +39,9 @@ QString TForm1::ChooseSavePath(const QString &filter, const QString &firstFolder
         SPD->setFileMode(QFileDialog::AnyFile);
         SPD->setDefaultSuffix(QStringLiteral("jpg"));
         SPD->setOption(QFileDialog::DontConfirmOverwrite);
+        // Saving needs no preview pane: the desktop's own dialog (portal or
+        // platform theme) where there is one, Qt's otherwise.
+        SPD->setOption(QFileDialog::DontUseNativeDialog, false);
         // A name typed without extension takes the one of the chosen entry.
         connect(SPD, &QFileDialog::filterSelected, SPD, [this](const QString &chosen) {
             SPD->setDefaultSuffix(chosen == PdfFilter ? QStringLiteral("pdf") : QStringLiteral("jpg"));

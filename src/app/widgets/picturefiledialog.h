@@ -7,9 +7,9 @@
 class QLabel;
 
 // The open-picture dialog: Qt's own file dialog with a preview of the selected
-// picture beside the file list. The preview is read by the program's own
-// readers, with their limits, on a worker thread, so that no file holds up
-// the dialog; a preview that arrives after the selection has moved on is dropped.
+// picture beside the file list (a desktop's own dialog cannot take one). The
+// preview is read by the program's own readers, with their limits, on a worker
+// thread, so that no file holds up the dialog; a preview that arrives after the selection has moved on is dropped.
 class PictureFileDialog : public QFileDialog
 {
     Q_OBJECT
