@@ -127,14 +127,19 @@ private slots:
 
     void cleanup() { m_window.close(); }
 
-    // The button sits right of "Copy image" and looks like it.
+    // The button sits right of "Copy image", looks like it, and is whole in
+    // the pane when the window opens.
     void optionsButtonBesideCopyImage()
     {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         const QPushButton *copy = m_window->TntButton9;
         const QPushButton *options = m_window->OptionsBtn;
         QCOMPARE(options->parentWidget(), copy->parentWidget());
         QCOMPARE(options->text(), QStringLiteral("Options..."));
-        QCOMPARE(options->size(), copy->size());
+        QCOMPARE(options->height(), copy->height());
+        QVERIFY(options->geometry().right() + 2 < options->parentWidget()->width());
+        QVERIFY(options->fontMetrics().horizontalAdvance(options->text()) + 6 <= options->width());
         QCOMPARE(options->y(), copy->y());
         QCOMPARE(options->x() - copy->geometry().right(), m_window->TntButton9->x() - m_window->TntButton10->geometry().right());
         QCOMPARE(options->font(), copy->font());

@@ -338,7 +338,9 @@ void TForm1::BuildPreviewPane()
                          QStringLiteral("Open current showing image in system default viewer"));
     TntButton9 = button(TntPanel6, "TntButton9", {319, 5, 99, 22}, QStringLiteral("Copy image"),
                         QStringLiteral("Copy current showing image to clipboard"));
-    OptionsBtn = button(TntPanel6, "OptionsBtn", {423, 5, 99, 22}, QStringLiteral("Options..."),
+    // Narrower than its neighbours, so that it is whole in the pane at the
+    // window's opening size.
+    OptionsBtn = button(TntPanel6, "OptionsBtn", {423, 5, 62, 22}, QStringLiteral("Options..."),
                         QStringLiteral("Captions, order of added files, sheets in pages and PDF"));
 }
 
