@@ -22,9 +22,9 @@ const QDateTime Modified(QDate(2019, 1, 2), QTime(3, 4, 5));
 // Makes one entry of a row: "name" (no EXIF, modified at Modified),
 // "name;E:yyyy:MM:dd HH:mm:ss" (an EXIF date), "name;M:yyyy-MM-ddTHH:mm:ss"
 // (no EXIF, modified then), "name;L" (a link that leads nowhere).
-bool make(const QString &root, const QString &spec)
+bool make(const QString &root, const QString &entry)
 {
-    const QStringList parts = spec.split(QLatin1Char(';'));
+    const QStringList parts = entry.split(QLatin1Char(';'));
     const QString path = root + QLatin1Char('/') + parts[0];
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
@@ -121,11 +121,11 @@ void TestScanOrder::orders()
     QFETCH(QStringList, expected);
 
     QTemporaryDir root;
-    for (const QString &spec : std::as_const(made))
-        QVERIFY2(make(root.path(), spec), qPrintable(spec));
+    for (const QString &entry : std::as_const(made))
+        QVERIFY2(make(root.path(), entry), qPrintable(entry));
     // A folder's own modification time would otherwise be now.
-    for (const QString &spec : std::as_const(made)) {
-        const QString folder = QFileInfo(root.filePath(spec.section(QLatin1Char(';'), 0, 0))).path();
+    for (const QString &entry : std::as_const(made)) {
+        const QString folder = QFileInfo(root.filePath(entry.section(QLatin1Char(';'), 0, 0))).path();
         const timespec times[2] = {{1262304000, 0}, {1262304000, 0}}; // 2010-01-01
         QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) == 0);
     }
