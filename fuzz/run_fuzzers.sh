@@ -9,10 +9,7 @@ root=$PWD
 seconds=${1:-60}
 shift || true
 targets=("$@")
-# fuzz_heifthumbnail runs only by name for now: it finds HEIF overlays whose
-# canvas is far larger than the size their item declares, which libheif
-# allocates before the reader can refuse it.
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_jpegcodec fuzz_magickreader fuzz_inifile fuzz_maplink fuzz_rawpicture)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_jpegcodec fuzz_magickreader fuzz_inifile fuzz_maplink fuzz_rawpicture fuzz_heifthumbnail)
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 compiler=${CXX:-}

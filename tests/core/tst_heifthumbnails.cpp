@@ -1,7 +1,10 @@
+#include "error.h"
+#include "picture/heifpicture.h"
 #include "picture/picture.h"
 #include "picture/pictureregistry.h"
 #include "thumbnail/thumbnail.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +119,41 @@ bool writeHeic(const QString &path, const QImage &photo, heif_orientation photoO
     return ok(heif_context_write_to_file(context.get(), QFile::encodeName(path).constData()));
 }
 
+// Makes the thumbnail item's coded picture unreadable: its parameter sets sit
+// in the second 'hvcC' property (the photo's is written first), and a sequence
+// parameter set turned into a NAL unit of no known type leaves its slices
+// nothing to decode against.
+bool damageThumbnail(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype first = bytes.indexOf("hvcC");
+    const qsizetype second = first < 0 ? -1 : bytes.indexOf("hvcC", first + 4);
+    if (second < 0)
+        return false;
+    // hvcC: 22 bytes of configuration, then arrays of type, count, and
+    // length-prefixed NAL units.
+    qsizetype at = second + 4 + 22;
+    const int arrays = quint8(bytes[at++]);
+    bool damaged = false;
+    for (int a = 0; a < arrays && at + 3 <= bytes.size(); ++a) {
+        const int type = quint8(bytes[at]) & 0x3f;
+        const int count = quint8(bytes[at + 1]) << 8 | quint8(bytes[at + 2]);
+        at += 3;
+        for (int n = 0; n < count && at + 2 <= bytes.size(); ++n) {
+            const int length = quint8(bytes[at]) << 8 | quint8(bytes[at + 1]);
+            if (type == 33 && length > 0) { // the sequence parameter set
+                bytes[at + 2] = char(63 << 1);
+                damaged = true;
+            }
+            at += 2 + length;
+        }
+    }
+    return damaged && file.seek(0) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class TestHeifThumbnails : public QObject
@@ -228,6 +266,68 @@ private slots:
         const QImage copied = PictureRegistry::read(copy)->toImage();
         QVERIFY(near(copied.pixel(160, 240), PhotoLeft));
         QVERIFY(near(LoadBitmap(path).pixel(160, 240), PhotoLeft));
+    }
+
+    // A thumbnail item that does not decode leaves the cell to the photo.
+    void damagedThumbnailFallsBackToPhoto()
+    {
+        const QString path = heic(QSize(640, 480), heif_orientation_normal, QSize(320, 240), heif_orientation_normal);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(damageThumbnail(path));
+
+        const ThumbnailAttempt attempt = TryFileToThumbnail(path, 152);
+        QCOMPARE(attempt.outcome, ThumbnailAttempt::Made);
+        QCOMPARE(attempt.fullSize, QSize(640, 480));
+        QCOMPARE(attempt.thumbnail.size(), QSize(152, 114));
+        QVERIFY2(near(attempt.thumbnail.pixel(38, 57), PhotoLeft), qPrintable(QColor(attempt.thumbnail.pixel(38, 57)).name()));
+    }
+
+    // A grid's or an overlay's canvas comes from the item's data, not from the
+    // size it declares; libheif lays it out before decoding anything into it.
+    void hugeCanvasRefusedBeforeDecoding_data()
+    {
+        QTest::addColumn<QSize>("overlayCanvas"); // invalid: the file as it was found
+        QTest::addColumn<bool>("refused");
+
+        QTest::newRow("a 64 x 48 grid of one 33929 x 53247 overlay") << QSize() << true;
+        QTest::newRow("the overlay at 65000 x 4200, past the pixel cap") << QSize(65000, 4200) << true;
+        QTest::newRow("the overlay at 16384 x 16380, within the cap with the grid") << QSize(16384, 16380) << false;
+        QTest::newRow("the overlay at 64 x 48, as declared") << QSize(64, 48) << false;
+    }
+
+    void hugeCanvasRefusedBeforeDecoding()
+    {
+        QFETCH(QSize, overlayCanvas);
+        QFETCH(bool, refused);
+
+        QFile fixture(QStringLiteral(PICTOLOOM_TEST_DATA "/heif-overlay-canvas-larger-than-declared.heic"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray bytes = fixture.readAll();
+        if (overlayCanvas.isValid()) {
+            // The overlay's data opens the 'mdat' box: version, flags, four
+            // background channels, then the canvas's width and height.
+            const qsizetype canvas = bytes.indexOf("mdat") + 4 + 10;
+            const QByteArray old = QByteArray::fromHex("8489cfff");
+            QCOMPARE(bytes.mid(canvas, 4), old);
+            bytes[canvas] = char(overlayCanvas.width() >> 8);
+            bytes[canvas + 1] = char(overlayCanvas.width());
+            bytes[canvas + 2] = char(overlayCanvas.height() >> 8);
+            bytes[canvas + 3] = char(overlayCanvas.height());
+        }
+
+        QString message;
+        try {
+            const HeifPicture picture(bytes);
+            QCOMPARE(picture.size(), QSize(64, 48));
+            // Within the cap the file goes on to libheif, whose decoder
+            // refuses its made-up coded data.
+            if (!refused)
+                return;
+            picture.toImage(QSize(33, 25));
+        } catch (const PictoloomError &error) {
+            message = error.message();
+        }
+        QCOMPARE(message.startsWith(QStringLiteral("Image too large")), refused);
     }
 };
 
