@@ -7,7 +7,10 @@
 #include "picture/orientation.h"
 #include "picture/rawreader.h"
 
+#include <cerrno>
 #include <memory>
+
+#include <unistd.h>
 
 #include <libraw/libraw.h>
 
@@ -70,13 +73,41 @@ std::unique_ptr<LibRaw> opened(const FileDescriptor &file)
     return raw;
 }
 
+// Up to length bytes of the file from offset on; fewer where it ends first.
+QByteArray bytesAt(const FileDescriptor &file, quint64 offset, qsizetype length)
+{
+    QByteArray bytes(length, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(file.get(), bytes.data() + done, size_t(length - done), off_t(offset + quint64(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
 // The JPEG preview's bytes, or none when the file has no JPEG preview.
-QByteArray jpegPreviewOf(LibRaw &raw)
+QByteArray jpegPreviewOf(LibRaw &raw, const FileDescriptor &file)
 {
     const libraw_thumbnail_t &thumbnail = raw.imgdata.thumbnail;
-    // The format is known only once the preview is read.
     if (thumbnail.tlength == 0 || thumbnail.tlength > MaxPreviewBytes)
         return {};
+    // A camera's JPEG preview lies in the file as it is: read straight into
+    // its own buffer it is not copied twice, once into LibRaw's and once out
+    // of it, which for a full-size preview costs as much as its shrunk decode.
+    // LibRaw 0.20 keeps where the preview starts with its internal data.
+    const INT64 offset = raw.get_internal_data_pointer()->internal_data.toffset;
+    if (offset > 0) {
+        QByteArray bytes = bytesAt(file, quint64(offset), qsizetype(thumbnail.tlength));
+        if (bytes.size() == qsizetype(thumbnail.tlength) && bytes.startsWith("\xff\xd8\xff"))
+            return bytes;
+    }
+    // Other previews, and JPEG ones whose start LibRaw mends, go through
+    // LibRaw; the format is known only once it has read them.
     if (raw.unpack_thumb() != LIBRAW_SUCCESS || thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG
         || !thumbnail.thumb)
         return {};
@@ -106,7 +137,7 @@ RawPicture::RawPicture(const QString &path) : m_file(openPictureFile(path))
 
     // A preview whose header does not read is as good as none: the sensor
     // data is developed instead.
-    m_preview = jpegPreviewOf(*raw);
+    m_preview = jpegPreviewOf(*raw, m_file);
     if (!m_preview.isEmpty()) {
         try {
             m_previewSize = Orientation::upright(JpegCodec::readHeader(m_preview).size, m_orientation);
