@@ -1,5 +1,6 @@
 #include "eachfolder.h"
 
+#include "compose/sheetpaging.h"
 #include "error.h"
 #include "folderindexpage.h"
 #include "foldertree.h"
@@ -37,21 +38,39 @@ void keepFirstThumbnail(const QImage &sheet, const TMapRecs &records, const QStr
     JpegCodec::writeFile(sheet.copy(first.Left, first.Top, first.Width, first.Height), 90, path);
 }
 
-// Up to date: the sheet, its page and its thumbnail are there, and the sheet
-// is newer than everything it was made from.
+// How many sheets the folder's run makes: one, or with paging as many as its
+// rows need; 0 when not even one row fits (the run then says why).
+int sheetsOf(const TreeFolder &folder, const SheetJob &job)
+{
+    const int files = int(folder.files.size());
+    const int perSheet = FilesPerSheet(job.options, job.extras, files);
+    return perSheet > 0 ? int(SplitIntoSheets(files, perSheet).size()) : 0;
+}
+
+// Up to date: every sheet of the folder, every page and the thumbnail are
+// there, and each sheet is newer than everything it was made from. Each sheet
+// is looked at, not only the first: a run stopped between two sheets of a
+// paged folder leaves the later ones missing or older than the pictures.
 bool upToDate(const TreeFolder &folder, const QString &sheetPath, const SheetJob &job, FileTime settingsTime)
 {
-    const FileTime sheetTime = modificationTime(sheetPath);
-    if (!sheetTime.exists)
-        return false;
-    if (job.writeMap && !modificationTime(MapPage::pagePath(sheetPath)).exists)
-        return false;
     if (!modificationTime(thumbnailPath(job.eachFolder.outDir, folder.name)).exists)
         return false;
-    if (!(settingsTime < sheetTime) || !(modificationTime(folder.path) < sheetTime))
+    const int sheets = sheetsOf(folder, job);
+    if (sheets == 0)
+        return false;
+    FileTime oldest;
+    for (int index = 0; index < sheets; ++index) {
+        const QString sheet = SheetPath(sheetPath, index);
+        const FileTime time = modificationTime(sheet);
+        if (!time.exists || (job.writeMap && !modificationTime(MapPage::pagePath(sheet)).exists))
+            return false;
+        if (index == 0 || time < oldest)
+            oldest = time;
+    }
+    if (!(settingsTime < oldest) || !(modificationTime(folder.path) < oldest))
         return false;
     return std::all_of(folder.files.cbegin(), folder.files.cend(),
-                       [&](const QString &file) { return modificationTime(file) < sheetTime; });
+                       [&](const QString &file) { return modificationTime(file) < oldest; });
 }
 
 void ensureFolder(const QString &path)
@@ -68,6 +87,7 @@ int redo(const TreeFolder &folder, const SheetJob &job)
     SheetJob one = job;
     one.sources = {folder.path};
     one.subFolders = false;
+    one.subject = folder.path;
     one.sheetPath = job.eachFolder.outDir + QLatin1Char('/') + folder.name + QStringLiteral(".jpg");
     const QString thumbnail = thumbnailPath(job.eachFolder.outDir, folder.name);
     return runSheetJob(one, [&thumbnail](const QImage &sheet, const TMapRecs &records) {
@@ -97,6 +117,10 @@ int runEachFolder(const SheetJob &job)
                 status = Failure;
         } catch (const PictoloomError &error) {
             printToolError(QStringLiteral("%1: %2").arg(folder.path, error.message()));
+            status = Failure;
+        } catch (const std::exception &error) {
+            // Out of memory on one folder's sheet need not end the others'.
+            printToolError(QStringLiteral("%1: %2").arg(folder.path, ExceptionText(error)));
             status = Failure;
         }
     }

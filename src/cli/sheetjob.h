@@ -31,5 +31,6 @@ struct SheetJob
     bool writeMap = true;
     bool quiet = false;
     QString settingsPath;         // absolute; empty: no settings file was named
+    QString subject;              // named before each error the run reports (a folder of --each-folder)
     EachFolderJob eachFolder;
 };

@@ -2,6 +2,7 @@
 
 #include "compose/indexcomposer.h"
 #include "compose/sheetpaging.h"
+#include "earliersheets.h"
 #include "error.h"
 #include "mappage/mappage.h"
 #include "mappage/pagedsave.h"
@@ -100,6 +101,22 @@ private:
     QTemporaryDir m_folder;
 };
 
+// The run's errors name its subject when it is one of several (a folder of a tree).
+void reportError(const SheetJob &job, const QString &message)
+{
+    printToolError(job.subject.isEmpty() ? message : job.subject + QStringLiteral(": ") + message);
+}
+
+// A run that wrote fewer sheets than an earlier one under the same name. What
+// the user named or the run drew stays, whatever it looks like.
+void removeLaterSheetsOfEarlierRun(const SheetJob &job, int sheets, const QStringList &files)
+{
+    if (job.sheetPath.isEmpty())
+        return;
+    for (const QString &failure : removeEarlierLaterSheets(job.sheetPath, sheets, files + job.sources))
+        reportError(job, failure);
+}
+
 // A run of several sheets, or one written also (or only) as a PDF.
 int writeSheets(const QStringList &files, const SheetJob &job, const ComposeCallbacks &callbacks,
                 const Placeholder *placeholder, ProgressBar &progress, const FirstSheetSeen &firstSheet)
@@ -124,11 +141,12 @@ int writeSheets(const QStringList &files, const SheetJob &job, const ComposeCall
     const PagedResult result = ComposeSheets(files, job.options, job.extras, callbacks, sink);
     progress.finish();
     if (!result.error.isEmpty() || result.sheets == 0) {
-        printToolError(result.error.isEmpty() ? QStringLiteral("no index picture was made") : result.error);
+        reportError(job, result.error.isEmpty() ? QStringLiteral("no index picture was made") : result.error);
         return Failure;
     }
     if (pdf)
         pdf->finish();
+    removeLaterSheetsOfEarlierRun(job, result.sheets, files);
     return Success;
 }
 
@@ -171,7 +189,8 @@ int runSheetJob(SheetJob job, const FirstSheetSeen &firstSheet)
         outputs += later;
     }
     if (files.isEmpty()) {
-        printToolError(QStringLiteral("no picture files found in the sources (extensions \"%1\")").arg(job.extensions));
+        reportError(job,
+                    QStringLiteral("no picture files found in the sources (extensions \"%1\")").arg(job.extensions));
         return Failure;
     }
     const QString firstOutput = job.sheetPath.isEmpty() ? job.pdfPath : job.sheetPath;
@@ -180,7 +199,7 @@ int runSheetJob(SheetJob job, const FirstSheetSeen &firstSheet)
                                               : SheetRefusal(job.options, int(files.size()));
     if (!refusal.isEmpty()) {
         const SheetOptions &o = job.options;
-        printToolError(QStringLiteral("--width %1 --cols %2 --sides %3 --space %4: %5")
+        reportError(job, QStringLiteral("--width %1 --cols %2 --sides %3 --space %4: %5")
                            .arg(o.width).arg(o.columns).arg(o.sides).arg(o.spacer).arg(refusal));
         return BadUsage;
     }
@@ -211,7 +230,7 @@ int runSheetJob(SheetJob job, const FirstSheetSeen &firstSheet)
     const ComposeResult result = ComposeIndex(files, job.options, records, callbacks);
     progress.finish();
     if (!result.error.isEmpty() || result.sheet.isNull()) {
-        printToolError(result.error.isEmpty() ? QStringLiteral("no index picture was made") : result.error);
+        reportError(job, result.error.isEmpty() ? QStringLiteral("no index picture was made") : result.error);
         return Failure;
     }
 
@@ -220,5 +239,6 @@ int runSheetJob(SheetJob job, const FirstSheetSeen &firstSheet)
     if (job.writeMap && placeholder)
         placeholder->keepFor(job.sheetPath, records);
     MapPage::SaveSheetWithPage(job.sheetPath, result.sheet, job.quality, job.writeMap ? &records : nullptr);
+    removeLaterSheetsOfEarlierRun(job, 1, files);
     return Success;
 }

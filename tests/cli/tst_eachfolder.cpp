@@ -62,6 +62,10 @@ private slots:
     void everyFolderWithPictures();
     void rerunRedoesWhatChanged_data();
     void rerunRedoesWhatChanged();
+    void pagedFolderNeedsEverySheet_data();
+    void pagedFolderNeedsEverySheet();
+    void errorsNameTheFolder_data();
+    void errorsNameTheFolder();
     void onlyOneFolder();
     void sheetIsTheClassicRunsOfTheFolder();
 
@@ -227,6 +231,89 @@ void TestEachFolder::rerunRedoesWhatChanged()
     // The index stays as it was unless a count changed.
     const bool countChanged = verb.startsWith(QLatin1String("add")) || verb == QLatin1String("remove");
     QCOMPARE(after.value(QStringLiteral("index.html")) != before.value(QStringLiteral("index.html")), countChanged);
+}
+
+void TestEachFolder::pagedFolderNeedsEverySheet_data()
+{
+    QTest::addColumn<QString>("change"); // to Trip-2's second sheet, the last one made
+    QTest::addColumn<bool>("redone");
+
+    QTest::newRow("nothing") << "" << false;
+    QTest::newRow("stopped before the last sheet") << "remove .jpg" << true;
+    QTest::newRow("stopped before the last page") << "remove _index.html" << true;
+    QTest::newRow("stopped between two sheets after a picture changed") << "older" << true;
+}
+
+// Trip-2's three pictures in two columns, a row a sheet, make two sheets; a
+// run stopped after the first must not leave the folder for done.
+void TestEachFolder::pagedFolderNeedsEverySheet()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, redone);
+    const QStringList paged{"--width", "400", "--sides", "50", "--cols", "2", "--rows-per-sheet", "1"};
+
+    QCOMPARE(runTool(paged).exitCode, 0);
+    const QStringList sheets = QDir(out(QString())).entryList({QStringLiteral("Trip-2~*.jpg")}, QDir::Files,
+                                                              QDir::Name);
+    QCOMPARE(sheets.size(), 2);
+    const QString first = sheets.at(1); // "Trip-2~x.jpg" sorts after "Trip-2~x-2.jpg"
+    const QString second = sheets.at(0);
+    QCOMPARE(first.chopped(4) + QStringLiteral("-2.jpg"), second);
+    for (const QString &relative : {QStringLiteral("Trip-2"), QStringLiteral("Trip-2/t1.jpg"),
+                                    QStringLiteral("Trip-2/t2.jpg"), QStringLiteral("Trip-2/t3.jpg")})
+        QVERIFY(setModified(tree(relative), LongAgo));
+    QVERIFY(setModified(out(QStringLiteral(".pictoloom-sheet-options")), LongAgo));
+    for (const QFileInfo &entry : QDir(out(QString())).entryInfoList(QDir::Files))
+        QVERIFY(setModified(entry.filePath(), LongAgo.addDays(1)));
+
+    const QString secondName = second.chopped(4);
+    if (change == QLatin1String("older")) {
+        // A picture changed, and the next run was stopped after writing the first sheet.
+        QVERIFY(setModified(tree(QStringLiteral("Trip-2/t3.jpg")), LongAgo.addDays(2)));
+        QVERIFY(setModified(out(first), LongAgo.addDays(3)));
+        QVERIFY(setModified(out(first.chopped(4) + QStringLiteral("_index.html")), LongAgo.addDays(3)));
+    } else if (!change.isEmpty()) {
+        QVERIFY(QFile::remove(out(secondName + change.section(QLatin1Char(' '), 1))));
+    }
+    const QDateTime before = QFileInfo(out(second)).lastModified();
+
+    const ToolRun run = runTool(paged);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFileInfo::exists(out(secondName + QStringLiteral("_index.html"))));
+    QCOMPARE(QFileInfo(out(second)).lastModified() != before, redone);
+}
+
+void TestEachFolder::errorsNameTheFolder_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("blocked"); // an output made a folder before the run
+    QTest::addColumn<QStringList>("named");
+
+    QTest::newRow("a layout without room")
+        << QStringList{"--width", "100", "--sides", "45", "--cols", "25"} << ""
+        << QStringList{".", "2024/June", "2024/May", "2024_June", "Trip-2"};
+    QTest::newRow("a sheet that cannot be written") << QStringList() << "2024_May.jpg" << QStringList{"2024/May"};
+}
+
+// Among the errors of many folders, each says which folder it is about.
+void TestEachFolder::errorsNameTheFolder()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, blocked);
+    QFETCH(QStringList, named);
+    if (!blocked.isEmpty())
+        QVERIFY(QDir().mkpath(out(blocked)));
+
+    const ToolRun run = runTool(options);
+    QCOMPARE(run.exitCode, 1);
+    const QString prefix = QStringLiteral("pictoloom-sheet: ") + QDir(tree(QString())).canonicalPath();
+    QStringList folders;
+    for (const QString &line : run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QVERIFY2(line.startsWith(prefix), qPrintable(line));
+        const QString folder = line.mid(prefix.size()).section(QStringLiteral(": "), 0, 0);
+        folders << (folder.isEmpty() ? QStringLiteral(".") : folder.mid(1));
+    }
+    QCOMPARE(folders, named);
 }
 
 // A share of the tree for one machine: one folder, no index.

@@ -59,6 +59,8 @@ private slots:
     void pagedRunSplitsIntoWholeRows();
     void pdfHasOnePagePerSheet_data();
     void pdfHasOnePagePerSheet();
+    void fewerSheetsThanTheEarlierRun_data();
+    void fewerSheetsThanTheEarlierRun();
     void sortOrders_data();
     void sortOrders();
 
@@ -464,7 +466,7 @@ void TestSheetTool::rangesAreTheWindows()
     for (const int outside : {range.minimum - 1, range.maximum + 1}) {
         QStringList given;
         for (const QString &argument : std::as_const(arguments))
-            given << argument.arg(outside);
+            given << (argument.contains(QLatin1String("%1")) ? argument.arg(outside) : argument);
         const ToolRun run = runTool(given + QStringList{QStringLiteral("source"), QStringLiteral("-o"),
                                                         QStringLiteral("out/s.jpg")});
         QCOMPARE(run.exitCode, 2);
@@ -701,6 +703,76 @@ void TestSheetTool::pdfHasOnePagePerSheet()
     }
     // Only the PDF was asked for.
     QCOMPARE(entriesOf(QFile::encodeName(output(QString()))), QList<QByteArray>{"s.pdf"});
+}
+
+void TestSheetTool::fewerSheetsThanTheEarlierRun_data()
+{
+    QTest::addColumn<QStringList>("first");  // options of the earlier run
+    QTest::addColumn<QString>("other");      // a file beside them that is not of that run
+    QTest::addColumn<QStringList>("second"); // options of the run after it
+    QTest::addColumn<QStringList>("left");   // what is in the output folder afterwards
+
+    // Seven files in two columns: four rows.
+    const QStringList twoColumns{"--width", "400", "--sides", "50", "--cols", "2"};
+    const QStringList aRowASheet = twoColumns + QStringList{"--rows-per-sheet", "1"};
+    const QStringList twoRows = twoColumns + QStringList{"--rows-per-sheet", "2"};
+    QTest::newRow("two sheets after four")
+        << aRowASheet << "" << twoRows << QStringList{"s-2.jpg", "s-2_index.html", "s.jpg", "s_index.html"};
+    QTest::newRow("one sheet without paging after four")
+        << aRowASheet << "" << twoColumns << QStringList{"s.jpg", "s_index.html"};
+    QTest::newRow("a sheet without its page is kept, and what follows it")
+        << aRowASheet << "unpage s-3" << twoRows
+        << QStringList{"s-2.jpg", "s-2_index.html", "s-3.jpg", "s-4.jpg", "s-4_index.html", "s.jpg", "s_index.html"};
+    QTest::newRow("a picture of the user's named like a later sheet")
+        << QStringList() << "picture s-2" << twoColumns << QStringList{"s-2.jpg", "s.jpg", "s_index.html"};
+    QTest::newRow("another run's sheet named like a later sheet")
+        << QStringList() << "run s-2" << twoColumns
+        << QStringList{"s-2.jpg", "s-2_index.html", "s.jpg", "s_index.html"};
+    QTest::newRow("another run's sheet after the earlier run's")
+        << twoRows << "run s-3" << twoColumns << QStringList{"s-3.jpg", "s-3_index.html", "s.jpg", "s_index.html"};
+}
+
+// The later sheets of an earlier run go only when their pages prove them that
+// run's: each shows its sheet and links back to the one before.
+void TestSheetTool::fewerSheetsThanTheEarlierRun()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QString, other);
+    QFETCH(QStringList, second);
+    QFETCH(QStringList, left);
+
+    const QStringList sheet{QStringLiteral("source"), QStringLiteral("-o"), QStringLiteral("out/s.jpg")};
+    if (!first.isEmpty())
+        QCOMPARE(runTool(first + sheet).exitCode, 0);
+    const QString verb = other.section(QLatin1Char(' '), 0, 0);
+    const QString name = other.section(QLatin1Char(' '), 1);
+    if (verb == QLatin1String("unpage")) {
+        QVERIFY(QFile::remove(output(name + QStringLiteral("_index.html"))));
+    } else if (verb == QLatin1String("picture")) {
+        QVERIFY(writeBytes(output(name + QStringLiteral(".jpg")), JpegCodec::encode(gradient(50, 50), 90)));
+    } else if (verb == QLatin1String("run")) {
+        QCOMPARE(runTool({QStringLiteral("source/1.jpg"), QStringLiteral("-o"), QStringLiteral("out/") + name
+                          + QStringLiteral(".jpg")}).exitCode, 0);
+    }
+
+    const ToolRun run = runTool(second + sheet);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errors, QString());
+    QList<QByteArray> expected;
+    for (const QString &entry : std::as_const(left))
+        expected << entry.toUtf8();
+    QCOMPARE(entriesOf(QFile::encodeName(output(QString()))), expected);
+    // The run's pages lead from one to the next, and no further than what is there.
+    static const QRegularExpression next(QStringLiteral("href=\"([^\"]*)\">next<"));
+    QString page = QStringLiteral("s_index.html");
+    for (int sheets = 1;; ++sheets) {
+        const QRegularExpressionMatch match = next.match(pageText(output(page)));
+        if (!match.hasMatch())
+            break;
+        page = match.captured(1);
+        QVERIFY2(QFileInfo::exists(output(page)), qPrintable(page));
+        QVERIFY(sheets < 10);
+    }
 }
 
 void TestSheetTool::sortOrders_data()
