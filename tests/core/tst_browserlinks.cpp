@@ -10,11 +10,14 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,44 @@ class TestBrowserLinks : public QObject
     {
         QDir().mkpath(path(folder));
         return path(folder + QStringLiteral("/Sheet.jpg"));
+    }
+
+    // A source described as "folder/name CODER WxH": CODER is a GraphicsMagick
+    // coder, HEIC (the sample HEIC file), BROKEN (not a picture) or MISSING.
+    // Without CODER, the path of a source described before.
+    QString source(const QString &folder, const QString &description)
+    {
+        const QStringList parts = description.split(u' ');
+        const QString relative = folder + "/" + parts.at(0);
+        const QString full = path(relative);
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        const QString coder = parts.value(1);
+        if (coder == u"HEIC") {
+            QFile::copy(PICTOLOOM_TEST_DATA "/halves-16x12.heic", full);
+        } else if (coder == u"BROKEN") {
+            SamplePictures::write(full, "II* not a picture");
+        } else if (!coder.isEmpty() && coder != u"MISSING") {
+            const QStringList size = parts.at(2).split(u'x');
+            picture(relative, coder.toLatin1().constData(), QSize(size.at(0).toInt(), size.at(1).toInt()));
+        }
+        return full;
+    }
+
+    // What a page's renderings came to: each record's link (relative to the
+    // sheet's folder) with its pop-up size, then every rendering's name and bytes.
+    static QStringList outcome(const QString &jpegPath, const TMapRecs &linked)
+    {
+        const QString folder = QFileInfo(jpegPath).absolutePath() + "/";
+        QStringList lines;
+        for (const TMapRec &record : linked)
+            lines += QStringLiteral("%1 %2x%3")
+                         .arg(QString(record.FileName).remove(folder))
+                         .arg(record.PopupWidth)
+                         .arg(record.PopupHeight);
+        const QDir renderings(MapPage::renderingFolder(jpegPath));
+        for (const QString &name : renderings.entryList(QDir::Files, QDir::Name))
+            lines += name + " " + QString::fromLatin1(readAll(renderings.filePath(name)).toHex());
+        return lines;
     }
 
 private slots:
@@ -178,6 +219,77 @@ private slots:
         QCOMPARE(areas[1].popup, QSize(300, 200)); // a fixed pop-up size stays
         QCOMPARE(JpegPicture(readAll(path(folder + "/out/" + rendering))).size(), size);
         QCOMPARE(entriesOf(QFile::encodeName(path(folder))), sourceFolder);
+    }
+
+    // The renderings are made on several threads but named and written in
+    // record order: the page and its files are those of a one-thread save,
+    // also when a large picture ahead of small ones of the same name ends last.
+    void sameOutputOnAnyNumberOfThreads_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<int>("renderings");
+        QTest::newRow("same names, largest first")
+            << QStringList{"one/x.tif TIFF 2400x1800", "two/x.tif TIFF 8x6", "three/x.tif TIFF 9x5",
+                           "four/x.tif PCX 7x7", "two/x.tif"}
+            << 4;
+        QTest::newRow("mixed formats")
+            << QStringList{"a.png PNG 12x10", "b.tga TGA 1600x1200", "c.heic HEIC", "d.jpg JPEG 10x10",
+                           "b.tga", "e.PCX PCX 11x13", "f.tiff TIFF 640x480"}
+            << 4;
+        QTest::newRow("unreadable between readable")
+            << QStringList{"one/y.tif BROKEN", "two/y.tif TIFF 1200x900", "three/y.tif MISSING",
+                           "four/y.tif TIFF 6x4", "one/y.tif"}
+            << 4;
+    }
+
+    void sameOutputOnAnyNumberOfThreads()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(int, renderings);
+        const QString folder = QStringLiteral("threads/") + QTest::currentDataTag();
+        TMapRecs records;
+        for (const QString &description : sources)
+            records += linking(source(folder + "/in", description), records.size() % 2 == 0);
+
+        QList<QStringList> outcomes;
+        for (const int jobs : {1, 4}) {
+            const QString jpegPath = jpegSheetIn(folder + QStringLiteral("/jobs%1").arg(jobs));
+            QList<int> done;
+            MapPage::RenderingOptions options;
+            options.jobs = jobs;
+            options.progress = [&](int count, int total, const QString &) {
+                QCOMPARE(total, renderings);
+                done += count;
+            };
+            outcomes += outcome(jpegPath, MapPage::linkRenderings(jpegPath, records, options));
+            QVERIFY(std::is_sorted(done.cbegin(), done.cend()));
+            QCOMPARE(done.first(), 0);
+            QCOMPARE(done.last(), renderings);
+        }
+        QCOMPARE(outcomes.at(1), outcomes.at(0));
+    }
+
+    // A rendering that cannot be written ends the save with its name; those
+    // before it are written, none after it, however many threads make them.
+    void firstFailureEndsTheRenderings()
+    {
+        const QString jpegPath = jpegSheetIn(QStringLiteral("failing"));
+        // A folder where the second rendering belongs.
+        QVERIFY(QDir().mkpath(path(QStringLiteral("failing/Sheet_files/b.tif.jpg/in the way"))));
+        TMapRecs records;
+        for (const char *name : {"a.tif", "b.tif", "c.tif", "d.tif"})
+            records += linking(picture(QStringLiteral("failing/in/") + name, "TIFF", QSize(300, 200)));
+        MapPage::RenderingOptions options;
+        options.jobs = 4;
+        try {
+            MapPage::linkRenderings(jpegPath, records, options);
+            QFAIL("a rendering was written over a folder");
+        } catch (const PictoloomError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("b.tif.jpg")), qPrintable(error.message()));
+        }
+        const QDir renderings(MapPage::renderingFolder(jpegPath));
+        QCOMPARE(renderings.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"a.tif.jpg", "b.tif.jpg"}));
     }
 
     void allViewablePageUnchanged()

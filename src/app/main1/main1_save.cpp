@@ -13,10 +13,14 @@
 #include "widgets/picturefiledialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace {
@@ -26,6 +30,46 @@ const QString PdfFilter = QStringLiteral("PDF document (*.pdf)");
 bool isPdfName(const QString &path)
 {
     return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+}
+
+// While SAVE writes, the window keeps painting (renderings of many large
+// pictures take minutes), but GO and SAVE wait: a GO would replace the records
+// being written. Puts everything back however the save ends.
+class SavingGuard
+{
+public:
+    SavingGuard(QPushButton *go, QPushButton *save) : m_go(go), m_save(save)
+    {
+        m_go->setEnabled(false);
+        m_save->setEnabled(false);
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~SavingGuard()
+    {
+        QGuiApplication::restoreOverrideCursor();
+        m_go->setEnabled(true);
+        m_save->setEnabled(true);
+    }
+    SavingGuard(const SavingGuard &) = delete;
+    SavingGuard &operator=(const SavingGuard &) = delete;
+
+private:
+    QPushButton *m_go;
+    QPushButton *m_save;
+};
+
+// The renderings' progress as GO shows its own: the bar counts down the
+// pictures left, the status line names the one being made.
+MapPage::RenderingOptions shownOn(QProgressBar *bar, QStatusBar *status)
+{
+    MapPage::RenderingOptions options;
+    options.progress = [bar, status](int done, int total, const QString &picture) {
+        bar->setMaximum(total);
+        bar->setValue(total - done);
+        status->showMessage(picture);
+        QCoreApplication::processEvents();
+    };
+    return options;
 }
 
 } // namespace
@@ -90,13 +134,15 @@ void TForm1::SaveSheets(const QString &jpegPath, const QImage &firstSheet)
 {
     const bool pages = SaveMap->isChecked();
     const int sheets = FLastRun ? FLastRun->sheets() : 1;
+    const SavingGuard saving(GoBtn, SaveBtn);
+    const MapPage::RenderingOptions renderings = shownOn(ProgressBar1, Bottom);
     MapPage::SaveSheetWithPage(jpegPath, firstSheet, Quality->value(), pages ? &MapRecs : nullptr,
-                               MapPage::NeighbourPages(jpegPath, 0, sheets));
+                               MapPage::NeighbourPages(jpegPath, 0, sheets), renderings);
     for (int index = 1; index < sheets; ++index) {
         const SheetSpool &later = FLastRun->laterSheets;
         MapPage::SaveSheetWithPage(SheetPath(jpegPath, index), later.sheet(index - 1), Quality->value(),
                                    pages ? &later.records(index - 1) : nullptr,
-                                   MapPage::NeighbourPages(jpegPath, index, sheets));
+                                   MapPage::NeighbourPages(jpegPath, index, sheets), renderings);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "mappage/sheetwithpage.h"
 
 #include "mappage/mappage.h"
-#include "mappage/renderings.h"
 #include "paths/atomicfile.h"
 #include "paths/folderlock.h"
 #include "paths/localpath.h"
@@ -14,7 +13,7 @@
 namespace MapPage {
 
 QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int quality, const TMapRecs *records,
-                          const PageLinks &links)
+                          const PageLinks &links, const RenderingOptions &renderings)
 {
     const QString page = pagePath(jpegPath);
     StagedFile sheetFile(jpegPath, JpegCodec::encode(sheet, quality));
@@ -22,7 +21,8 @@ QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int qual
     std::exception_ptr pageFailure;
     if (records) {
         try {
-            pageFile.emplace(page, pageBytes(jpegPath, sheet.width(), linkRenderings(jpegPath, *records), links));
+            const TMapRecs linked = linkRenderings(jpegPath, *records, renderings);
+            pageFile.emplace(page, pageBytes(jpegPath, sheet.width(), linked, links));
         } catch (...) {
             pageFailure = std::current_exception();
         }

@@ -2,6 +2,7 @@
 
 #include "compose/maprec.h"
 #include "mappage/mappage.h"
+#include "mappage/renderings.h"
 
 #include <QImage>
 #include <QString>
@@ -17,8 +18,9 @@ namespace MapPage {
 // sheet and its page always come from the same save.
 // When the page cannot be written, the sheet still is, and the page's
 // PictoloomError is thrown after it. Returns the page's path, empty without records.
-// links: the neighbouring sheets' pages of a paged run (none: the classic page).
+// links: the neighbouring sheets' pages of a paged run (none: the classic page);
+// renderings: how the renderings are made and reported.
 QString SaveSheetWithPage(const QString &jpegPath, const QImage &sheet, int quality, const TMapRecs *records,
-                          const PageLinks &links = {});
+                          const PageLinks &links = {}, const RenderingOptions &renderings = {});
 
 } // namespace MapPage
