@@ -105,6 +105,12 @@ int runEachFolder(const SheetJob &job)
     const FileTime settingsTime = settingsChanged(job);
 
     const QList<TreeFolder> folders = foldersWithPictures(each.root, job.extensions, each.outDir);
+    if (folders.isEmpty() && !each.onlyOne) {
+        // As a run of one folder without pictures: an empty index would hide the mistake.
+        printToolError(QStringLiteral("%1: no picture files found in the folder or below it (extensions \"%2\")")
+                           .arg(each.root, job.extensions));
+        return Failure;
+    }
     int status = Success;
     for (const TreeFolder &folder : folders) {
         if (each.onlyOne && folder.relative != each.only)

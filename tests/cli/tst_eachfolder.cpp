@@ -293,6 +293,7 @@ void TestEachFolder::errorsNameTheFolder_data()
         << QStringList{"--width", "100", "--sides", "45", "--cols", "25"} << ""
         << QStringList{".", "2024/June", "2024/May", "2024_June", "Trip-2"};
     QTest::newRow("a sheet that cannot be written") << QStringList() << "2024_May.jpg" << QStringList{"2024/May"};
+    QTest::newRow("no pictures anywhere") << QStringList{"--extensions", ".png"} << "" << QStringList{"."};
 }
 
 // Among the errors of many folders, each says which folder it is about.
