@@ -1,6 +1,7 @@
 # `cpack -G DEB` in the build folder makes pictoloom_VERSION_ARCH.deb: both programs,
 # their launcher, icon, man page and readme, stripped, with the library
-# dependencies that dpkg-shlibdeps finds in the binaries.
+# dependencies that dpkg-shlibdeps finds in the binaries. Made from a Release
+# build, it carries Debian's hardening flags (see the top CMakeLists.txt).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pictoloom)
 set(CPACK_PACKAGE_VENDOR "Pictoloom")
@@ -17,5 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-dejavu-extra")
 set(CPACK_STRIP_FILES ON)
+# Debian's finishing touches on the staged files: see DebianStaging.cmake.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianStaging.cmake)
+set(CPACK_PICTOLOOM_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_PICTOLOOM_LINTIAN_OVERRIDES ${CMAKE_CURRENT_LIST_DIR}/pictoloom.lintian-overrides)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

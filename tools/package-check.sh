@@ -12,9 +12,10 @@ echo "package: $deb"
 dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Depends|Recommends):'
 dpkg-deb --contents "$deb" | awk '{print $6}' | grep -v '/$'
 apt-get install --simulate --no-install-recommends "$deb" > /dev/null
-# Debian's own package checker: errors and warnings fail the check. Its notes
-# are listed: hardening flags the build type leaves out, the readme kept with
-# the program's data where "?" finds it, and a file type's name as written.
+# Debian's own package checker: errors and warnings fail the check, its notes
+# are listed. A Release build gives none; other build types leave out the
+# hardening flags, which lintian notes. The notes we keep on purpose are in
+# cmake/pictoloom.lintian-overrides.
 lintian --fail-on error,warning --display-info "$deb" 2>/dev/null
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
