@@ -37,8 +37,10 @@ public:
     RenderingQueue(const RenderingQueue &) = delete;
     RenderingQueue &operator=(const RenderingQueue &) = delete;
 
-    // A full-size picture of 24 MP takes about 100 MB while it is encoded.
-    static constexpr int MaxJobs = 8;
+    // Decoding a picture of 12 MP at full size takes over 200 MB at its peak
+    // (a TIFF through GraphicsMagick), so more threads soon cost more memory
+    // than most machines spare for a save.
+    static constexpr int MaxJobs = 4;
 
     // Blocks until picture index is made, calling idle every few milliseconds
     // while it waits. Pictures are taken in increasing order.

@@ -22,7 +22,7 @@ using RenderingProgress = std::function<void(int done, int total, const QString 
 
 struct RenderingOptions
 {
-    int jobs = 0; // threads that decode and encode; 0 = one per core (at most 8)
+    int jobs = 0; // threads that decode and encode; 0 = one per core (at most 4)
     RenderingProgress progress;
 };
 
