@@ -286,23 +286,30 @@ private slots:
     // size it declares; libheif lays it out before decoding anything into it.
     void hugeCanvasRefusedBeforeDecoding_data()
     {
+        QTest::addColumn<QString>("fixture");
         QTest::addColumn<QSize>("overlayCanvas"); // invalid: the file as it was found
         QTest::addColumn<bool>("refused");
 
-        QTest::newRow("a 64 x 48 grid of one 33929 x 53247 overlay") << QSize() << true;
-        QTest::newRow("the overlay at 65000 x 4200, past the pixel cap") << QSize(65000, 4200) << true;
-        QTest::newRow("the overlay at 16384 x 16380, within the cap with the grid") << QSize(16384, 16380) << false;
-        QTest::newRow("the overlay at 64 x 48, as declared") << QSize(64, 48) << false;
+        const QString grid = QStringLiteral("heif-overlay-canvas-larger-than-declared.heic");
+        QTest::newRow("a 64 x 48 grid of one 33929 x 53247 overlay") << grid << QSize() << true;
+        QTest::newRow("the overlay at 65000 x 4200, past the pixel cap") << grid << QSize(65000, 4200) << true;
+        QTest::newRow("the overlay at 16384 x 16380, within the cap with the grids")
+            << grid << QSize(16384, 16380) << false;
+        QTest::newRow("the overlay at 64 x 48, as declared") << grid << QSize(64, 48) << false;
+        // libheif reads the references between items past their box's end.
+        QTest::newRow("the grid's reference to the overlay in a box too long")
+            << QStringLiteral("heif-grid-references-past-their-box.heic") << QSize() << true;
     }
 
     void hugeCanvasRefusedBeforeDecoding()
     {
+        QFETCH(QString, fixture);
         QFETCH(QSize, overlayCanvas);
         QFETCH(bool, refused);
 
-        QFile fixture(QStringLiteral(PICTOLOOM_TEST_DATA "/heif-overlay-canvas-larger-than-declared.heic"));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        QByteArray bytes = fixture.readAll();
+        QFile file(QStringLiteral(PICTOLOOM_TEST_DATA "/") + fixture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
         if (overlayCanvas.isValid()) {
             // The overlay's data opens the 'mdat' box: version, flags, four
             // background channels, then the canvas's width and height.

@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -11,11 +12,6 @@ constexpr std::uint32_t fourcc(const char (&name)[5])
     return std::uint32_t(quint8(name[0])) << 24 | std::uint32_t(quint8(name[1])) << 16
            | std::uint32_t(quint8(name[2])) << 8 | std::uint32_t(quint8(name[3]));
 }
-
-// Real files nest a grid's tiles one level deep; these bounds only keep a
-// crafted file's references from going round in circles.
-constexpr int MaxDepth = 8;
-constexpr int MaxVisits = 1 << 18;
 
 PictoloomError damaged()
 {
@@ -100,14 +96,14 @@ HeifItems::HeifItems(QByteArrayView file)
             continue;
         Fields meta(top.body);
         meta.version();
+        // libheif reads the first box of each type.
+        bool info = false, locations = false, data = false;
         for (const Box &box : boxesIn(meta.rest())) {
-            if (box.type == fourcc("iinf"))
+            if (box.type == fourcc("iinf") && !std::exchange(info, true))
                 readItemInfo(box.body);
-            else if (box.type == fourcc("iloc"))
+            else if (box.type == fourcc("iloc") && !std::exchange(locations, true))
                 readLocations(box.body);
-            else if (box.type == fourcc("iref"))
-                readReferences(box.body);
-            else if (box.type == fourcc("idat"))
+            else if (box.type == fourcc("idat") && !std::exchange(data, true))
                 m_idat = box.body;
         }
         return;
@@ -161,30 +157,13 @@ void HeifItems::readLocations(QByteArrayView body)
     }
 }
 
-void HeifItems::readReferences(QByteArrayView body)
+QByteArray HeifItems::leadingBytes(const Location &location, qsizetype count) const
 {
-    Fields references(body);
-    const int idSize = references.version() == 0 ? 2 : 4;
-    for (const Box &box : boxesIn(references.rest())) {
-        if (box.type != fourcc("dimg"))
-            continue;
-        Fields reference(box.body);
-        const auto from = std::uint32_t(reference.read(idSize));
-        const quint64 count = reference.read(2);
-        QList<std::uint32_t> &inputs = m_inputs[from];
-        for (quint64 i = 0; i < count; ++i)
-            inputs.append(std::uint32_t(reference.read(idSize)));
-    }
-}
-
-QByteArray HeifItems::leadingBytes(std::uint32_t item, qsizetype count) const
-{
-    const auto location = m_locations.constFind(item);
-    if (location == m_locations.constEnd() || location->constructionMethod > 1)
+    if (location.constructionMethod > 1)
         throw damaged();
-    const QByteArrayView source = location->constructionMethod == 0 ? m_file : m_idat;
+    const QByteArrayView source = location.constructionMethod == 0 ? m_file : m_idat;
     QByteArray bytes;
-    for (const Extent &extent : location->extents) {
+    for (const Extent &extent : location.extents) {
         if (bytes.size() >= count)
             break;
         if (extent.offset > quint64(source.size()))
@@ -198,34 +177,30 @@ QByteArray HeifItems::leadingBytes(std::uint32_t item, qsizetype count) const
     return bytes;
 }
 
-qint64 HeifItems::canvasPixels(std::uint32_t item, qint64 limit) const
+qint64 HeifItems::canvasPixels(qint64 limit) const
 {
     quint64 total = 0;
-    int visits = 0;
-    const auto walk = [&](const auto &self, std::uint32_t id, int depth) -> void {
-        if (total > quint64(limit))
-            return;
-        if (depth > MaxDepth || ++visits > MaxVisits)
-            throw PictoloomError(QStringLiteral("The file's images nest too deeply"));
-        const std::uint32_t type = m_types.value(id);
-        // A grid's or an overlay's data starts with version and flags; flag 1
-        // makes its sizes 32 bits wide. The canvas size follows the grid's rows
-        // and columns, or the overlay's four 16-bit background channels.
-        const bool grid = type == fourcc("grid");
-        if (grid || type == fourcc("iovl")) {
+    for (auto type = m_types.cbegin(); type != m_types.cend(); ++type) {
+        const bool grid = type.value() == fourcc("grid");
+        if (!grid && type.value() != fourcc("iovl"))
+            continue;
+        const auto locations = m_locations.equal_range(type.key());
+        if (locations.first == locations.second)
+            throw damaged();
+        for (auto location = locations.first; location != locations.second; ++location) {
+            // A grid's or an overlay's data starts with version and flags; flag
+            // 1 makes its sizes 32 bits wide. The canvas size follows the grid's
+            // rows and columns, or the overlay's four 16-bit background channels.
             const int at = grid ? 4 : 10;
-            const QByteArray head = leadingBytes(id, 2);
+            const QByteArray head = leadingBytes(*location, 2);
             const int fieldSize = (quint8(head[1]) & 1) ? 4 : 2;
-            const QByteArray data = leadingBytes(id, at + 2 * fieldSize);
+            const QByteArray data = leadingBytes(*location, at + 2 * fieldSize);
             Fields canvas(QByteArrayView(data).sliced(at));
             const quint64 width = canvas.read(fieldSize);
             total += std::min(width * canvas.read(fieldSize), quint64(limit) + 1);
-        } else if (type != fourcc("iden")) {
-            return;
+            if (total > quint64(limit))
+                return limit + 1;
         }
-        for (const std::uint32_t input : m_inputs.value(id))
-            self(self, input, depth + 1);
-    };
-    walk(walk, item, 0);
-    return qint64(std::min(total, quint64(limit) + 1));
+    }
+    return qint64(total);
 }

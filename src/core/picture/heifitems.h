@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-// What a HEIF file says about how its images are put together, read from its
-// 'meta' box: each item's type, the items a derived image (a grid of tiles,
-// an overlay, an identity) is made from, and where each item's data lies.
+// What a HEIF file says about its derived images (grids of tiles, overlays):
+// which items are such images, and where each item's data lies, read from the
+// file's 'meta' box.
 //
 // libheif 1.15 lays out a grid's or an overlay's canvas at the size the item's
 // data gives, which may be far larger than the size the item declares, and
@@ -17,14 +17,15 @@
 class HeifItems
 {
 public:
-    // Throws PictoloomError when the boxes do not hold together.
+    // Throws PictoloomError when the file has no 'meta' box.
     explicit HeifItems(QByteArrayView file);
 
-    // The pixels of every canvas that decoding the item lays out, nested derived
-    // images counted each time they are used: 0 for a coded image. Stops
-    // counting once past limit. Throws PictoloomError when a derived image's
-    // description cannot be read or its inputs nest without end.
-    qint64 canvasPixels(std::uint32_t item, qint64 limit) const;
+    // The pixels of all the file's grid and overlay canvases together, past
+    // limit counted as limit + 1. All of them, not only those the picture is
+    // made from: libheif follows the references between items more loosely
+    // than their boxes' sizes say, and a canvas is counted twice rather than
+    // missed. Throws PictoloomError when such an image's data cannot be read.
+    qint64 canvasPixels(qint64 limit) const;
 
 private:
     struct Extent
@@ -38,14 +39,12 @@ private:
         QList<Extent> extents;
     };
 
-    QByteArray leadingBytes(std::uint32_t item, qsizetype count) const;
+    QByteArray leadingBytes(const Location &location, qsizetype count) const;
     void readItemInfo(QByteArrayView body);
     void readLocations(QByteArrayView body);
-    void readReferences(QByteArrayView body);
 
     QByteArrayView m_file;
     QByteArrayView m_idat;
-    QHash<std::uint32_t, std::uint32_t> m_types;
-    QHash<std::uint32_t, Location> m_locations;
-    QHash<std::uint32_t, QList<std::uint32_t>> m_inputs; // 'dimg' references
+    QMultiHash<std::uint32_t, std::uint32_t> m_types;
+    QMultiHash<std::uint32_t, Location> m_locations;
 };

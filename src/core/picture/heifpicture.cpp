@@ -41,8 +41,9 @@ void refuseHuge(QSize declared)
 }
 
 // Decodes one image item, its rotation and mirroring applied, onto white.
-QImage decoded(heif_image_handle *handle)
+QImage decode(heif_image_handle *handle)
 {
+    refuseHuge(sizeOf(handle));
     const bool alpha = heif_image_handle_has_alpha_channel(handle);
     heif_image *rawImage = nullptr;
     check(heif_decode_image(handle, &rawImage, heif_colorspace_RGB,
@@ -92,30 +93,15 @@ HeifPicture::HeifPicture(QByteArray data)
     check(heif_context_read_from_memory_without_copy(m_context.get(), m_data.constData(), size_t(m_data.size()),
                                                      nullptr));
 
-    m_items = std::make_unique<HeifItems>(m_data);
     heif_image_handle *rawHandle = nullptr;
     check(heif_context_get_primary_image_handle(m_context.get(), &rawHandle));
-    m_primary.handle.reset(rawHandle);
-    check(heif_context_get_primary_image_ID(m_context.get(), &m_primary.id));
-    m_size = sizeOf(m_primary.handle.get());
+    m_primary.reset(rawHandle);
+    m_size = sizeOf(m_primary.get());
     refuseHuge(m_size);
-    refuseHugeCanvases(m_primary.id);
-}
-
-// What libheif lays out for a grid or an overlay is refused before it
-// allocates it, whatever size the item declares.
-void HeifPicture::refuseHugeCanvases(std::uint32_t item) const
-{
-    const qint64 pixels = m_items->canvasPixels(item, MaxPixels);
-    if (pixels > MaxPixels)
+    // What libheif lays out for grids and overlays is refused before it
+    // allocates it, whatever size their items declare.
+    if (HeifItems(m_data).canvasPixels(MaxPixels) > MaxPixels)
         throw PictoloomError(QStringLiteral("Image too large (more than %1 pixels in its parts)").arg(MaxPixels));
-}
-
-QImage HeifPicture::decode(const Item &item) const
-{
-    refuseHuge(sizeOf(item.handle.get()));
-    refuseHugeCanvases(item.id);
-    return decoded(item.handle.get());
 }
 
 HeifPicture::~HeifPicture() = default;
@@ -125,28 +111,27 @@ QSize HeifPicture::size() const
     return m_size;
 }
 
-HeifPicture::Item HeifPicture::servingThumbnail(QSize atLeast) const
+HeifPicture::Handle HeifPicture::servingThumbnail(QSize atLeast) const
 {
-    const int count = heif_image_handle_get_number_of_thumbnails(m_primary.handle.get());
+    const int count = heif_image_handle_get_number_of_thumbnails(m_primary.get());
     if (count <= 0)
         return {};
     std::vector<heif_item_id> ids(static_cast<size_t>(count));
-    const int listed = heif_image_handle_get_list_of_thumbnail_IDs(m_primary.handle.get(), ids.data(), count);
+    const int listed = heif_image_handle_get_list_of_thumbnail_IDs(m_primary.get(), ids.data(), count);
 
     // Of several, the smallest that serves: it decodes fastest.
-    Item best;
+    Handle best;
     for (int i = 0; i < listed; ++i) {
         heif_image_handle *raw = nullptr;
-        if (heif_image_handle_get_thumbnail(m_primary.handle.get(), ids[size_t(i)], &raw).code != heif_error_Ok)
+        if (heif_image_handle_get_thumbnail(m_primary.get(), ids[size_t(i)], &raw).code != heif_error_Ok)
             continue;
         Handle thumbnail(raw);
         const QSize size = sizeOf(thumbnail.get());
         if (!HeifReader::thumbnailServes(m_size, size, atLeast))
             continue;
-        if (!best.handle
-            || qint64(size.width()) * size.height() < qint64(heif_image_handle_get_width(best.handle.get()))
-                                                          * heif_image_handle_get_height(best.handle.get()))
-            best = {std::move(thumbnail), ids[size_t(i)]};
+        if (!best || qint64(size.width()) * size.height()
+                         < qint64(heif_image_handle_get_width(best.get())) * heif_image_handle_get_height(best.get()))
+            best = std::move(thumbnail);
     }
     return best;
 }
@@ -154,16 +139,16 @@ HeifPicture::Item HeifPicture::servingThumbnail(QSize atLeast) const
 QImage HeifPicture::toImage(QSize atLeast) const
 {
     if (atLeast.isValid()) {
-        if (const Item thumbnail = servingThumbnail(atLeast); thumbnail.handle) {
+        if (const Handle thumbnail = servingThumbnail(atLeast)) {
             // A thumbnail that does not decode, or whose coded size falls short
             // of what it declares, leaves the photo itself to be decoded.
             try {
-                QImage image = decode(thumbnail);
+                QImage image = decode(thumbnail.get());
                 if (HeifReader::thumbnailServes(m_size, image.size(), atLeast))
                     return image;
             } catch (const PictoloomError &) {
             }
         }
     }
-    return decode(m_primary);
+    return decode(m_primary.get());
 }

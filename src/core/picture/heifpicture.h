@@ -4,10 +4,8 @@
 
 #include <QByteArray>
 
-#include <cstdint>
 #include <memory>
 
-class HeifItems;
 struct heif_context;
 struct heif_image_handle;
 
@@ -37,20 +35,11 @@ public:
     using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
 
 private:
-    struct Item
-    {
-        Handle handle;
-        std::uint32_t id = 0;
-    };
-
-    Item servingThumbnail(QSize atLeast) const;
-    void refuseHugeCanvases(std::uint32_t item) const;
-    QImage decode(const Item &item) const;
+    Handle servingThumbnail(QSize atLeast) const;
 
     // libheif reads from these bytes without a copy: declared first, freed last.
     QByteArray m_data;
     std::unique_ptr<heif_context, ContextDeleter> m_context;
-    std::unique_ptr<HeifItems> m_items;
-    Item m_primary;
+    Handle m_primary;
     QSize m_size;
 };
