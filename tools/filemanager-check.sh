@@ -24,31 +24,11 @@ for tool in Xvfb openbox xdotool dbus-daemon xclip import; do
     command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 0; }
 done
 
-scratch=$(mktemp -d)
 screens=$(realpath -m "${2:-filemanager-screens}")
 mkdir -p "$screens"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
 # A private desktop: display, window manager, session bus and home.
-exec 3<> "$scratch/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do read -r number < "$scratch/displayfd" && break; sleep 0.2; done
-export DISPLAY=:${number:?Xvfb did not start}
-openbox >/dev/null 2>&1 &
-pids+=($!)
-export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/run
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export LANG=C.UTF-8 LC_ALL=C.UTF-8 NO_AT_BRIDGE=1
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-read -r bus buspid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | tr '\n' ' ')
-export DBUS_SESSION_BUS_ADDRESS=$bus
-pids+=("$buspid")
+# shellcheck source-path=SCRIPTDIR source=private-desktop.sh
+. "$(dirname "$0")/private-desktop.sh"
 
 # The folder to index and, beside it, a stand-in for the program that records
 # its arguments; both names are hard to quote.
