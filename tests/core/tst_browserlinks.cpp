@@ -5,13 +5,16 @@
 #include "mappage/mappage.h"
 #include "mappage/renderings.h"
 #include "mappage/sheetwithpage.h"
+#include "picture/jpegcodec.h"
 #include "picture/jpegpicture.h"
+#include "dngwriter.h"
 #include "samplepictures.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -219,6 +222,85 @@ private slots:
         QCOMPARE(areas[1].popup, QSize(300, 200)); // a fixed pop-up size stays
         QCOMPARE(JpegPicture(readAll(path(folder + "/out/" + rendering))).size(), size);
         QCOMPARE(entriesOf(QFile::encodeName(path(folder))), sourceFolder);
+    }
+
+    // A camera's preview that is the full picture and needs no turn is linked
+    // as the very bytes in the file; every other RAW is decoded, turned
+    // upright and encoded. The sensor saw red | green, the preview shows
+    // blue | yellow, so the rendering's colours tell which was used.
+    void cameraRawRenderings_data()
+    {
+        QTest::addColumn<QSize>("preview"); // invalid: the file has none
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("previewOwnOrientation"); // EXIF tag inside the preview
+        QTest::addColumn<int>("cutPreviewTo"); // bytes kept of the preview; 0: all
+        QTest::addColumn<bool>("asStored");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRgb>("topLeft"); // dominant colour near the top left
+
+        const QRgb blue = qRgb(0, 0, 255), yellow = qRgb(255, 255, 0), red = qRgb(255, 0, 0);
+        QTest::newRow("full-size preview") << QSize(640, 480) << 1 << 1 << 0 << true << QSize(640, 480) << blue;
+        QTest::newRow("preview a few pixels short")
+            << QSize(616, 462) << 1 << 1 << 0 << true << QSize(616, 462) << blue;
+        QTest::newRow("preview turned a quarter clockwise")
+            << QSize(640, 480) << 6 << 1 << 0 << false << QSize(480, 640) << blue;
+        QTest::newRow("preview upside down") << QSize(640, 480) << 3 << 1 << 0 << false << QSize(640, 480) << yellow;
+        QTest::newRow("preview with a turn of its own")
+            << QSize(640, 480) << 1 << 6 << 0 << false << QSize(640, 480) << blue;
+        QTest::newRow("preview cut short") << QSize(640, 480) << 1 << 1 << 2000 << false << QSize(640, 480) << red;
+        QTest::newRow("small preview") << QSize(160, 120) << 1 << 1 << 0 << false << QSize(640, 480) << red;
+        QTest::newRow("no preview") << QSize() << 1 << 1 << 0 << false << QSize(640, 480) << red;
+    }
+
+    void cameraRawRenderings()
+    {
+        QFETCH(QSize, preview);
+        QFETCH(int, orientation);
+        QFETCH(int, previewOwnOrientation);
+        QFETCH(int, cutPreviewTo);
+        QFETCH(bool, asStored);
+        QFETCH(QSize, size);
+        QFETCH(QRgb, topLeft);
+
+        const auto halves = [](QSize s, QColor left, QColor right) {
+            QImage image(s, QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.fillRect(0, 0, s.width() / 2, s.height(), left);
+            painter.fillRect(s.width() / 2, 0, s.width() - s.width() / 2, s.height(), right);
+            return image;
+        };
+        DngWriter::Dng dng;
+        dng.scene = halves(QSize(640, 480), QColor(220, 20, 20), QColor(20, 180, 20));
+        dng.orientation = orientation;
+        if (preview.isValid()) {
+            dng.previewJpeg = SamplePictures::withOrientation(
+                JpegCodec::encode(halves(preview, QColor(20, 20, 220), QColor(220, 220, 20)), 95),
+                previewOwnOrientation);
+            if (cutPreviewTo > 0)
+                dng.previewJpeg.truncate(cutPreviewTo);
+            dng.previewSize = preview;
+        }
+        const QString folder = QStringLiteral("raw/") + QTest::currentDataTag();
+        QDir().mkpath(path(folder));
+        const QString source = path(folder + "/IMG_1.DNG");
+        SamplePictures::write(source, DngWriter::write(dng));
+        const QString jpegPath = jpegSheetIn(folder + "/out");
+
+        const TMapRecs records{linking(source)};
+        MapPage::SaveSheetWithPage(jpegPath, sheet(), 60, &records);
+
+        const QList<Area> areas = areasOf(jpegPath);
+        QCOMPARE(areas.size(), 1);
+        QCOMPARE(areas[0].link, QStringLiteral("Sheet_files/IMG_1.DNG.jpg"));
+        QCOMPARE(areas[0].popup, size + QSize(20, 20));
+        const QByteArray rendering = readAll(path(folder + "/out/Sheet_files/IMG_1.DNG.jpg"));
+        QCOMPARE(rendering == dng.previewJpeg, asStored);
+        const QImage image = JpegCodec::decode(rendering, 1);
+        QCOMPARE(image.size(), size);
+        // Each channel well on its side of the middle: developing shifts colours a little.
+        const QRgb seen = image.pixel(image.width() / 8, image.height() / 8);
+        const auto side = [](int channel) { return channel > 127 ? 255 : 0; };
+        QCOMPARE(qRgb(side(qRed(seen)), side(qGreen(seen)), side(qBlue(seen))), topLeft);
     }
 
     // The renderings are made on several threads but named and written in

@@ -1,12 +1,15 @@
 #include "mappage/renderingqueue.h"
 
+#include "error.h"
 #include "picture/jpegcodec.h"
-#include "thumbnail/thumbnail.h"
+#include "picture/picture.h"
+#include "picture/pictureregistry.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace MapPage {
 
@@ -16,15 +19,35 @@ namespace {
 // for a page of many thumbnails, not for one picture seen whole.
 constexpr int RenderingQuality = 90;
 
+// The picture's JPEG bytes; none when it cannot be read.
+EncodedRendering rendered(const QString &path)
+{
+    EncodedRendering rendering;
+    std::unique_ptr<Picture> picture;
+    QImage image;
+    try {
+        picture = PictureRegistry::read(path);
+        // A camera's full-size preview is linked as it is: decoding and
+        // encoding 24 MP again would only cost time and quality.
+        rendering.jpeg = picture->fullJpeg();
+        if (!rendering.jpeg.isEmpty()) {
+            rendering.size = picture->size();
+            return rendering;
+        }
+        image = picture->toImage();
+    } catch (const PictoloomError &) {
+        return rendering;
+    }
+    rendering.jpeg = JpegCodec::encode(image, RenderingQuality);
+    rendering.size = image.size();
+    return rendering;
+}
+
 EncodedRendering render(const QString &picture)
 {
     EncodedRendering rendering;
     try {
-        const QImage image = LoadBitmap(picture);
-        if (!image.isNull()) {
-            rendering.jpeg = JpegCodec::encode(image, RenderingQuality);
-            rendering.size = image.size();
-        }
+        rendering = rendered(picture);
     } catch (...) {
         // Nothing may leave a worker thread; the writer throws it in its turn.
         rendering.failure = std::current_exception();

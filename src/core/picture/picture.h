@@ -24,4 +24,9 @@ public:
     // The file's bytes when they are a JPEG file, so "Save image" writes them
     // unchanged; empty for every other picture.
     virtual QByteArray originalJpeg() const { return {}; }
+
+    // JPEG bytes that a browser shows as the full picture as they are: upright
+    // and at size(), so a page can link them without decoding and encoding the
+    // picture again. Empty when the picture has no such bytes.
+    virtual QByteArray fullJpeg() const { return {}; }
 };

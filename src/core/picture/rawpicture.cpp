@@ -140,7 +140,9 @@ RawPicture::RawPicture(const QString &path) : m_file(openPictureFile(path))
     m_preview = jpegPreviewOf(*raw, m_file);
     if (!m_preview.isEmpty()) {
         try {
-            m_previewSize = Orientation::upright(JpegCodec::readHeader(m_preview).size, m_orientation);
+            const JpegCodec::Header header = JpegCodec::readHeader(m_preview);
+            m_previewSize = Orientation::upright(header.size, m_orientation);
+            m_previewOwnOrientation = header.orientation;
         } catch (const PictoloomError &) {
             m_preview.clear();
         }
@@ -197,6 +199,18 @@ QImage RawPicture::developed(bool halfSize) const
     if (!processed)
         throw PictoloomError(QStringLiteral("Out of memory"));
     return imageOf(*processed);
+}
+
+QByteArray RawPicture::fullJpeg() const
+{
+    // A browser knows nothing of the RAW's turn, and would apply an EXIF turn
+    // in the preview that this picture ignores: with either, the bytes do not
+    // show the full picture. Its header was read at opening; a preview cut
+    // short lacks the marker that ends every JPEG (decoding it would fail).
+    if (m_orientation != 1 || m_previewOwnOrientation != 1 || !previewServes({})
+        || !m_preview.endsWith(QByteArrayView("\xff\xd9", 2)))
+        return {};
+    return m_preview;
 }
 
 QImage RawPicture::toImage(QSize atLeast) const

@@ -23,6 +23,9 @@ public:
 
     QSize size() const override;
     QImage toImage(QSize atLeast = {}) const override;
+    // The preview as it lies in the file, when it is the full picture and
+    // needs no turn.
+    QByteArray fullJpeg() const override;
 
 private:
     bool previewServes(QSize atLeast) const;
@@ -36,4 +39,5 @@ private:
     QSize m_developedSize; // upright
     QByteArray m_preview; // JPEG data; empty when there is no usable preview
     QSize m_previewSize; // upright
+    int m_previewOwnOrientation = 1; // the preview's EXIF tag: a browser turns by it, we do not
 };
