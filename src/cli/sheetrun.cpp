@@ -2,8 +2,8 @@
 
 #include "compose/indexcomposer.h"
 #include "compose/sheetpaging.h"
-#include "earliersheets.h"
 #include "error.h"
+#include "mappage/earliersheets.h"
 #include "mappage/mappage.h"
 #include "mappage/pagedsave.h"
 #include "mappage/sheetwithpage.h"

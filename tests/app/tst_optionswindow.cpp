@@ -354,6 +354,49 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("stopped/run-4.jpg")));
     }
 
+    void fewerSheetsThanTheEarlierSave_data()
+    {
+        QTest::addColumn<ExtraOptions>("second"); // options of the run saved after three sheets
+        QTest::addColumn<QString>("unpaged");     // a later sheet whose page goes before that save
+        QTest::addColumn<QStringList>("left");
+
+        const ExtraOptions twoRows = with([](auto &o) {
+            o.paging = true;
+            o.rowsPerSheet = 2;
+        });
+        QTest::newRow("two sheets after three")
+            << twoRows << "" << QStringList{"run-2.jpg", "run-2_index.html", "run.jpg", "run_index.html"};
+        QTest::newRow("one sheet without paging after three")
+            << ExtraOptions() << "" << QStringList{"run.jpg", "run_index.html"};
+        QTest::newRow("a sheet without its page is kept")
+            << twoRows << "run-3" << QStringList{"run-2.jpg", "run-2_index.html", "run-3.jpg", "run.jpg", "run_index.html"};
+    }
+
+    // A save of fewer sheets takes away the later sheets of the save before
+    // it, but only those their pages prove that save's.
+    void fewerSheetsThanTheEarlierSave()
+    {
+        QFETCH(ExtraOptions, second);
+        QFETCH(QString, unpaged);
+        QFETCH(QStringList, left);
+        const QTemporaryDir saved(path("fewer-XXXXXX"));
+        const QString folder = saved.path();
+        addPhotos(20);
+        chooseOptions(with([](auto &o) {
+            o.paging = true;
+            o.rowsPerSheet = 1;
+        }));
+        go();
+        save(folder + "/run.jpg");
+        if (!unpaged.isEmpty())
+            QVERIFY(QFile::remove(folder + "/" + unpaged + "_index.html"));
+        chooseOptions(second);
+        go();
+        save(folder + "/run.jpg");
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), left);
+    }
+
     // With one sheet, paging changes no byte of the sheet or its page.
     void oneSheetIsTheClassicSheet()
     {

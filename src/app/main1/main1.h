@@ -248,6 +248,7 @@ private:
     // SAVE's outputs: the sheets with their pages, or all sheets as one PDF.
     void SaveSheets(const QString &jpegPath, const QImage &firstSheet);
     void SavePdf(const QString &pdfPath, const QImage &firstSheet);
+    void RemoveLaterSheetsOfEarlierSave(const QString &jpegPath);
 
     HintTracker *FHints = nullptr;
     PictureFileDialog *FOpenPicture = nullptr;

@@ -2,7 +2,9 @@
 #include "main1/main1.h"
 
 #include "compose/sheetpaging.h"
+#include "error.h"
 #include "main1/lastrun.h"
+#include "mappage/earliersheets.h"
 #include "mappage/mappage.h"
 #include "mappage/pagedsave.h"
 #include "mappage/sheetwithpage.h"
@@ -128,6 +130,7 @@ void TForm1::SaveBtnClick()
     SaveSheets(jpegPath, sheet);
     if (SaveMap->isChecked())
         MakeMapFile(jpegPath);
+    RemoveLaterSheetsOfEarlierSave(jpegPath);
 }
 
 void TForm1::SaveSheets(const QString &jpegPath, const QImage &firstSheet)
@@ -144,6 +147,17 @@ void TForm1::SaveSheets(const QString &jpegPath, const QImage &firstSheet)
                                    pages ? &later.records(index - 1) : nullptr,
                                    MapPage::NeighbourPages(jpegPath, index, sheets), renderings);
     }
+}
+
+// A save of fewer sheets than an earlier one under the same name takes that
+// save's later sheets and pages away, so no page links on to a stale sheet.
+// The run's own pictures stay, whatever they are named.
+void TForm1::RemoveLaterSheetsOfEarlierSave(const QString &jpegPath)
+{
+    const QStringList failed = removeEarlierLaterSheets(jpegPath, FLastRun ? FLastRun->sheets() : 1,
+                                                        FLastRun ? FLastRun->files : QStringList());
+    if (!failed.isEmpty())
+        throw PictoloomError(failed.join(QLatin1Char('\n')));
 }
 
 void TForm1::SavePdf(const QString &pdfPath, const QImage &firstSheet)

@@ -1,4 +1,4 @@
-#include "earliersheets.h"
+#include "mappage/earliersheets.h"
 
 #include "compose/sheetpaging.h"
 #include "error.h"
