@@ -378,11 +378,10 @@ private:
             if (const auto orientation = orientationNamed(part)) {
                 settings.orientation = *orientation;
             } else if (part.startsWith(QLatin1String("margin="))) {
-                bool ok = false;
-                const double margin = part.mid(7).toDouble(&ok);
-                if (!ok || margin < 0 || margin > ExtraRanges::MaxMarginMm)
+                const std::optional<double> margin = marginMmNamed(QStringView(part).mid(7));
+                if (!margin || *margin < 0 || *margin > ExtraRanges::MaxMarginMm)
                     bad();
-                settings.marginMm = margin;
+                settings.marginMm = *margin;
             } else {
                 bad();
             }

@@ -559,6 +559,7 @@ void TestSheetTool::extraOptionsRefused_data()
     QTest::newRow("page size part") << QStringList{"--pdf", "out/s.pdf", "--page-size", "a4,sideways"} + run << "not \"a4,sideways\"";
     QTest::newRow("margin above") << QStringList{"--pdf", "out/s.pdf", "--page-size", "letter,margin=51"} + run << "with MM from 0 to 50";
     QTest::newRow("margin below") << QStringList{"--pdf", "out/s.pdf", "--page-size", "letter,margin=-1"} + run << "with MM from 0 to 50";
+    QTest::newRow("margin not a number") << QStringList{"--pdf", "out/s.pdf", "--page-size", "letter,margin=nan"} + run << "with MM from 0 to 50";
     QTest::newRow("pdf is a folder") << QStringList{"--pdf", "out", "source"} << "--pdf: \"out\" is a folder";
     QTest::newRow("out-dir alone") << QStringList{"--out-dir", "out"} + run << "--out-dir goes with --each-folder";
     QTest::newRow("force alone") << QStringList{"--force"} + run << "--force goes with --each-folder";

@@ -77,11 +77,8 @@ QString marginText(double mm)
 
 double marginFrom(const QString &text, double defaultValue)
 {
-    bool ok = false;
-    const double mm = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(mm))
-        return defaultValue;
-    return std::clamp(mm, 0.0, ExtraRanges::MaxMarginMm);
+    const std::optional<double> mm = marginMmNamed(text);
+    return mm ? std::clamp(*mm, 0.0, ExtraRanges::MaxMarginMm) : defaultValue;
 }
 
 template<typename Enum, std::size_t N>
@@ -176,4 +173,13 @@ QString orientationName(PdfPageSettings::Orientation orientation)
 std::optional<PdfPageSettings::Orientation> orientationNamed(QStringView word)
 {
     return valueOf(OrientationWords, word);
+}
+
+std::optional<double> marginMmNamed(QStringView text)
+{
+    bool ok = false;
+    const double mm = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(mm))
+        return std::nullopt;
+    return mm;
 }

@@ -39,3 +39,9 @@ QString pageSizeName(PdfPageSettings::Size size);
 std::optional<PdfPageSettings::Size> pageSizeNamed(QStringView word);
 QString orientationName(PdfPageSettings::Orientation orientation);
 std::optional<PdfPageSettings::Orientation> orientationNamed(QStringView word);
+
+// A PDF page margin in millimetres as the settings file and the command line
+// write it ("10", "12.5", always with a point); nothing for text that is no
+// finite number. The range is the caller's: the file brings a value into it,
+// the command line refuses one outside it.
+std::optional<double> marginMmNamed(QStringView text);
