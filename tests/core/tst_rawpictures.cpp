@@ -187,23 +187,6 @@ private slots:
         QCOMPARE(PictureRegistry::read(saved(dng(QSize(640, 480), preview, orientation)))->size(), size);
     }
 
-    // Some cameras write the first bytes of their preview wrong, which LibRaw
-    // mends: such a preview is still used, not passed over for the sensor data.
-    void previewWithAMendedStartIsUsed()
-    {
-        QByteArray jpeg = previewJpeg(QSize(640, 480));
-        jpeg[0] = '\0';
-        jpeg[1] = '\0';
-        DngWriter::Dng d;
-        d.scene = photo(QSize(640, 480));
-        d.previewJpeg = jpeg;
-        d.previewSize = QSize(640, 480);
-        const QImage image = PictureRegistry::read(saved(DngWriter::write(d)))->toImage(QSize(80, 60));
-        QCOMPARE(image.size(), QSize(80, 60));
-        QCOMPARE(seen(image.pixel(10, 30)), Seen::PreviewLeft);
-        QCOMPARE(seen(image.pixel(70, 30)), Seen::PreviewRight);
-    }
-
     // A preview that cannot be decoded leaves the sensor data to be developed.
     void damagedPreviewFallsBackToTheSensorData_data()
     {
@@ -215,6 +198,13 @@ private slots:
             << QByteArray("\xff\xd8\xff\x01garbage", 12).repeated(40) << QSize(80, 60);
         QTest::newRow("data cut short") << good.left(good.size() / 2) << QSize(80, 60);
         QTest::newRow("data cut short, full picture") << good.left(good.size() / 2) << QSize();
+        // Some cameras write the first bytes of their preview wrong; mending
+        // them means LibRaw's own preview unpacking, which is not safe on
+        // crafted files.
+        QByteArray startless = good;
+        startless[0] = '\0';
+        startless[1] = '\0';
+        QTest::newRow("start not a JPEG's") << startless << QSize(80, 60);
     }
 
     void damagedPreviewFallsBackToTheSensorData()

@@ -42,6 +42,7 @@ private slots:
     void nonUtf8NameKeepsItsBytes();
     void avifDeclaredTallerThanCoded_data();
     void avifDeclaredTallerThanCoded();
+    void rawPreviewOverrunningLibRaw();
 };
 
 void TestRegressions::iniUtf16StrayLastByte_data()
@@ -131,6 +132,20 @@ void TestRegressions::avifDeclaredTallerThanCoded()
     try {
         const QImage image = PictureRegistry::read(path)->toImage();
         QCOMPARE(image.size(), QSize(16, 12));
+    } catch (const PictoloomError &error) {
+        QVERIFY(!error.message().isEmpty());
+    }
+}
+
+// Found by fuzzing: LibRaw 0.20 unpacking this file's preview copied 1,931
+// bytes into a buffer of 1,728. Reading it must fail or succeed, never write
+// out of bounds (the sanitizer build runs this).
+void TestRegressions::rawPreviewOverrunningLibRaw()
+{
+    try {
+        const std::unique_ptr<Picture> picture
+            = PictureRegistry::read(QStringLiteral(PICTOLOOM_TEST_DATA "/raw-thumbnail-overruns-libraw-buffer.dng"));
+        picture->toImage(QSize(16, 16));
     } catch (const PictoloomError &error) {
         QVERIFY(!error.message().isEmpty());
     }

@@ -100,18 +100,15 @@ QByteArray jpegPreviewOf(LibRaw &raw, const FileDescriptor &file)
     // its own buffer it is not copied twice, once into LibRaw's and once out
     // of it, which for a full-size preview costs as much as its shrunk decode.
     // LibRaw 0.20 keeps where the preview starts with its internal data.
+    // Anything else is passed over for the sensor data: LibRaw 0.20's own
+    // preview unpacking writes past its buffer on crafted files.
     const INT64 offset = raw.get_internal_data_pointer()->internal_data.toffset;
-    if (offset > 0) {
-        QByteArray bytes = bytesAt(file, quint64(offset), qsizetype(thumbnail.tlength));
-        if (bytes.size() == qsizetype(thumbnail.tlength) && bytes.startsWith("\xff\xd8\xff"))
-            return bytes;
-    }
-    // Other previews, and JPEG ones whose start LibRaw mends, go through
-    // LibRaw; the format is known only once it has read them.
-    if (raw.unpack_thumb() != LIBRAW_SUCCESS || thumbnail.tformat != LIBRAW_THUMBNAIL_JPEG
-        || !thumbnail.thumb)
+    if (offset <= 0)
         return {};
-    return QByteArray(thumbnail.thumb, qsizetype(thumbnail.tlength));
+    QByteArray bytes = bytesAt(file, quint64(offset), qsizetype(thumbnail.tlength));
+    if (bytes.size() != qsizetype(thumbnail.tlength) || !bytes.startsWith("\xff\xd8\xff"))
+        return {};
+    return bytes;
 }
 
 QImage imageOf(const libraw_processed_image_t &processed)
