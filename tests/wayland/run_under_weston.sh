@@ -34,4 +34,10 @@ weston=$!
 for _ in $(seq 100); do [ -S "$runtime/wayland-test" ] && break; sleep 0.1; done
 [ -S "$runtime/wayland-test" ] || { cat "$runtime/weston.log"; exit 1; }
 
+# Mesa's EGL driver is unloaded before a leak report is made; with the slow
+# unwinder the report still names the libraries the suppressions know.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+    export ASAN_OPTIONS
+fi
 env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland "$@"
