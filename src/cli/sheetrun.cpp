@@ -131,12 +131,11 @@ int writeSheets(const QStringList &files, const SheetJob &job, const ComposeCall
             pdf->addSheet(paged.sheet, CaptionsFor(files, job.options, paged.slice));
         if (job.sheetPath.isEmpty())
             return;
-        const QString sheetPath = SheetPath(job.sheetPath, paged.index);
         TMapRecs records = paged.records;
         if (job.writeMap && placeholder)
             placeholder->keepFor(job.sheetPath, records);
-        MapPage::SaveSheetWithPage(sheetPath, paged.sheet, job.quality, job.writeMap ? &records : nullptr,
-                                   MapPage::NeighbourPages(job.sheetPath, paged.index, paged.count));
+        MapPage::SavePagedSheet(job.sheetPath, paged.index, paged.count, paged.sheet, job.quality,
+                                job.writeMap ? &records : nullptr);
     };
     const PagedResult result = ComposeSheets(files, job.options, job.extras, callbacks, sink);
     progress.finish();

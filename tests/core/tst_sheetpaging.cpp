@@ -349,7 +349,8 @@ private slots:
         sheet.sheet.fill(Qt::white);
         sheet.records = {TMapRec{5, 5, 90, 90, m_pictures.first(), 820, 620}};
 
-        const QString page = MapPage::SavePagedSheet(dir.filePath(QStringLiteral("Sheet.jpg")), sheet, 80, true);
+        const QString page = MapPage::SavePagedSheet(dir.filePath(QStringLiteral("Sheet.jpg")), sheet.index, sheet.count,
+                                                             sheet.sheet, 80, &sheet.records);
         const QString jpegPath = dir.filePath(jpeg);
         QVERIFY(QFile::exists(jpegPath));
         QCOMPARE(page, MapPage::pagePath(jpegPath));

@@ -78,7 +78,8 @@ int write(const QString &folder)
     QStringList pages;
     const PagedResult result =
         ComposeSheets(QStringList(7, source), options, extras, {}, [&](const PagedSheet &sheet) {
-            pages += MapPage::SavePagedSheet(firstSheet(folder), sheet, 80, true);
+            pages += MapPage::SavePagedSheet(firstSheet(folder), sheet.index, sheet.count, sheet.sheet, 80,
+                                             &sheet.records);
         });
     if (!result.error.isEmpty() || pages.size() != 3) {
         std::fprintf(stderr, "FAIL: %d pages written: %s\n", int(pages.size()), qPrintable(result.error));

@@ -7,7 +7,6 @@
 #include "mappage/earliersheets.h"
 #include "mappage/mappage.h"
 #include "mappage/pagedsave.h"
-#include "mappage/sheetwithpage.h"
 #include "pdf/sheetpdf.h"
 #include "picture/pictureregistry.h"
 #include "program/delay.h"
@@ -139,13 +138,12 @@ void TForm1::SaveSheets(const QString &jpegPath, const QImage &firstSheet)
     const int sheets = FLastRun ? FLastRun->sheets() : 1;
     const SavingGuard saving(GoBtn, SaveBtn);
     const MapPage::RenderingOptions renderings = shownOn(ProgressBar1, Bottom);
-    MapPage::SaveSheetWithPage(jpegPath, firstSheet, Quality->value(), pages ? &MapRecs : nullptr,
-                               MapPage::NeighbourPages(jpegPath, 0, sheets), renderings);
+    MapPage::SavePagedSheet(jpegPath, 0, sheets, firstSheet, Quality->value(), pages ? &MapRecs : nullptr,
+                            renderings);
     for (int index = 1; index < sheets; ++index) {
         const SheetSpool &later = FLastRun->laterSheets;
-        MapPage::SaveSheetWithPage(SheetPath(jpegPath, index), later.sheet(index - 1), Quality->value(),
-                                   pages ? &later.records(index - 1) : nullptr,
-                                   MapPage::NeighbourPages(jpegPath, index, sheets), renderings);
+        MapPage::SavePagedSheet(jpegPath, index, sheets, later.sheet(index - 1), Quality->value(),
+                                pages ? &later.records(index - 1) : nullptr, renderings);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "mappage/pagedsave.h"
 
+#include "compose/sheetpaging.h"
 #include "mappage/sheetwithpage.h"
 
 namespace MapPage {
@@ -14,11 +15,11 @@ PageLinks NeighbourPages(const QString &firstSheetPath, int index, int count)
     return links;
 }
 
-QString SavePagedSheet(const QString &firstSheetPath, const PagedSheet &sheet, int quality, bool withPage)
+QString SavePagedSheet(const QString &firstSheetPath, int index, int count, const QImage &sheet, int quality,
+                       const TMapRecs *records, const RenderingOptions &renderings)
 {
-    return SaveSheetWithPage(SheetPath(firstSheetPath, sheet.index), sheet.sheet, quality,
-                             withPage ? &sheet.records : nullptr,
-                             NeighbourPages(firstSheetPath, sheet.index, sheet.count));
+    return SaveSheetWithPage(SheetPath(firstSheetPath, index), sheet, quality, records,
+                             NeighbourPages(firstSheetPath, index, count), renderings);
 }
 
 } // namespace MapPage
